@@ -1,0 +1,32 @@
+# One library per folder. Sources are globbed so that a new file needs no edit here.
+function(melodeck_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS
+       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  if(NOT srcs)
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(melodeck_${name} STATIC ${srcs})
+  target_include_directories(melodeck_${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  set_target_properties(melodeck_${name} PROPERTIES AUTOMOC ON)
+  target_link_libraries(melodeck_${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# One test executable per tests/<folder>/*_test.cpp, linked with that folder's library.
+# Files in tests/support/ are shared helpers.
+function(melodeck_tests folder)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${tests})
+    get_filename_component(base ${src} NAME_WE)
+    set(exe ${folder}_${base})
+    add_executable(${exe} ${src})
+    set_target_properties(${exe} PROPERTIES AUTOMOC ON)
+    target_link_libraries(${exe} PRIVATE melodeck_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+    target_compile_options(${exe} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qt_printers.h)
+    gtest_discover_tests(${exe}
+      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "${MELODECK_TEST_ENV}" TIMEOUT 300)
+  endforeach()
+endfunction()

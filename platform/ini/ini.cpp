@@ -1,0 +1,274 @@
+#include "platform/ini/ini.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QHash>
+#include <QSaveFile>
+#include <QStringDecoder>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <mutex>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+namespace melodeck {
+
+namespace {
+
+constexpr int kMaxValueChars = 254;
+const QString kEscapePrefix = QStringLiteral("%%");
+
+bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
+
+QString TrimBlanks(QStringView s) {
+  qsizetype b = 0, e = s.size();
+  while (b < e && IsBlank(s[b])) ++b;
+  while (e > b && IsBlank(s[e - 1])) --e;
+  return s.mid(b, e - b).toString();
+}
+
+// cp1252 for the bytes 0x80..0x9F; the rest of the high half is Latin-1.
+const char16_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+QString DecodeLine(QByteArrayView bytes) {
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+  QString text = utf8(bytes);
+  if (!utf8.hasError()) return text;
+  QString out;
+  out.reserve(bytes.size());
+  for (char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
+  }
+  return out;
+}
+
+bool NeedsEscape(const QString& name) {
+  if (name.isEmpty()) return false;
+  if (name.startsWith(kEscapePrefix)) return true;
+  if (name.front() == u'[' || name.front() == u';') return true;
+  if (IsBlank(name.front()) || IsBlank(name.back())) return true;
+  for (QChar c : name)
+    if (c == u'=' || c == u'\r' || c == u'\n') return true;
+  return false;
+}
+
+QString Fold(const QString& s) { return s.toCaseFolded(); }
+
+struct Key {
+  QString folded;
+  qsizetype line;
+  QString rawName;  // as it stands in the file, trimmed
+  QString value;
+};
+
+struct Section {
+  QString folded;
+  qsizetype header;
+  qsizetype lastLine;  // last key line of the section, or the header
+  std::vector<Key> keys;
+  QHash<QString, qsizetype> index;  // folded key -> first key
+};
+
+struct Parsed {
+  std::vector<QByteArray> lines;  // each with its own line ending, if it had one
+  std::vector<Section> sections;
+  QHash<QString, qsizetype> index;  // folded section -> first section
+  QByteArray eol = "\n";
+};
+
+struct Stamp {
+  bool exists = false;
+  qint64 size = 0;
+  qint64 mtimeNs = 0;
+  quint64 inode = 0;
+  bool operator==(const Stamp&) const = default;
+};
+
+Stamp StampOf(const QString& file) {
+  struct stat st {};
+  Stamp s;
+  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return s;
+  s.exists = true;
+  s.size = st.st_size;
+  s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
+  s.inode = st.st_ino;
+  return s;
+}
+
+void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
+  QByteArrayView body = raw;
+  while (!body.isEmpty() && (body.back() == '\n' || body.back() == '\r')) body.chop(1);
+  if (lineNo == 0 && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+  const QString text = DecodeLine(body);
+  const QString line = TrimBlanks(text);
+  if (line.isEmpty() || line.front() == u';') return;
+  if (line.front() == u'[') {
+    const qsizetype close = line.lastIndexOf(u']');
+    const QString name = TrimBlanks(close > 0 ? QStringView(line).mid(1, close - 1) : QStringView(line).mid(1));
+    Section s;
+    s.folded = Fold(UnescapeIniName(name));
+    s.header = lineNo;
+    s.lastLine = lineNo;
+    p.sections.push_back(std::move(s));
+    return;
+  }
+  if (p.sections.empty()) return;
+  const qsizetype eq = line.indexOf(u'=');
+  if (eq < 0) return;
+  Section& s = p.sections.back();
+  Key k;
+  k.rawName = TrimBlanks(QStringView(line).left(eq));
+  k.folded = Fold(UnescapeIniName(k.rawName));
+  k.line = lineNo;
+  QString value = TrimBlanks(QStringView(line).mid(eq + 1));
+  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.mid(1, value.size() - 2);
+  if (value.size() > kMaxValueChars) {
+    qsizetype cut = kMaxValueChars;
+    if (value[cut - 1].isHighSurrogate()) --cut;  // never split a character
+    value.truncate(cut);
+  }
+  k.value = std::move(value);
+  s.lastLine = lineNo;
+  if (!s.index.contains(k.folded)) s.index.insert(k.folded, qsizetype(s.keys.size()));
+  s.keys.push_back(std::move(k));
+}
+
+Parsed Parse(const QByteArray& bytes) {
+  Parsed p;
+  qsizetype start = 0;
+  while (start < bytes.size()) {
+    qsizetype nl = bytes.indexOf('\n', start);
+    const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+    p.lines.push_back(bytes.mid(start, end - start));
+    start = end;
+  }
+  const qsizetype firstNl = bytes.indexOf('\n');
+  if (firstNl > 0 && bytes[firstNl - 1] == '\r') p.eol = "\r\n";
+  for (qsizetype i = 0; i < qsizetype(p.lines.size()); ++i) ParseLine(p, i, p.lines[size_t(i)]);
+  // The first section of a name wins.
+  for (qsizetype i = 0; i < qsizetype(p.sections.size()); ++i)
+    if (!p.index.contains(p.sections[size_t(i)].folded)) p.index.insert(p.sections[size_t(i)].folded, i);
+  return p;
+}
+
+struct CacheEntry {
+  Stamp stamp;
+  Parsed parsed;
+};
+
+std::mutex g_mutex;
+std::unordered_map<std::string, CacheEntry> g_cache;
+
+// Returns the parsed file, re-reading it when it changed on disk. Caller holds g_mutex.
+const Parsed& Load(const QString& file) {
+  const std::string keyPath = file.toStdString();
+  const Stamp now = StampOf(file);
+  auto it = g_cache.find(keyPath);
+  if (it != g_cache.end() && it->second.stamp == now) return it->second.parsed;
+  CacheEntry entry;
+  entry.stamp = now;
+  if (now.exists) {
+    QFile f(file);
+    if (f.open(QIODevice::ReadOnly)) entry.parsed = Parse(f.readAll());
+  }
+  auto [pos, inserted] = g_cache.insert_or_assign(keyPath, std::move(entry));
+  (void)inserted;
+  return pos->second.parsed;
+}
+
+const Key* Find(const Parsed& p, const QString& section, const QString& key, const Section** sec) {
+  *sec = nullptr;
+  const auto si = p.index.constFind(Fold(section));
+  if (si == p.index.cend()) return nullptr;
+  const Section& s = p.sections[size_t(*si)];
+  *sec = &s;
+  const auto ki = s.index.constFind(Fold(key));
+  return ki == s.index.cend() ? nullptr : &s.keys[size_t(*ki)];
+}
+
+bool WriteAtomically(const QString& file, const QByteArray& bytes) {
+  QSaveFile out(file);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  if (!out.flush() || ::fsync(out.handle()) != 0) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
+}
+
+}  // namespace
+
+QString EscapeIniName(const QString& name) {
+  if (!NeedsEscape(name)) return name;
+  static const QByteArray keep = "-._~/";
+  return kEscapePrefix + QString::fromLatin1(name.toUtf8().toPercentEncoding(keep, {}, '%'));
+}
+
+QString UnescapeIniName(const QString& stored) {
+  if (!stored.startsWith(kEscapePrefix)) return stored;
+  return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.mid(kEscapePrefix.size()).toLatin1()));
+}
+
+QString ReadIni(const QString& file, const QString& section, const QString& key) {
+  std::lock_guard lock(g_mutex);
+  const Parsed& p = Load(file);
+  const Section* sec = nullptr;
+  const Key* k = Find(p, section, key, &sec);
+  return k ? k->value : QString();
+}
+
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value) {
+  if (section.isEmpty() || key.isEmpty()) return false;
+  if (value.contains(u'\n') || value.contains(u'\r')) return false;
+  std::lock_guard lock(g_mutex);
+  const Parsed& p = Load(file);
+  const Section* sec = nullptr;
+  const Key* k = Find(p, section, key, &sec);
+
+  std::vector<QByteArray> lines = p.lines;
+  const QByteArray eol = p.eol;
+  if (k) {
+    QByteArray ending = lines[size_t(k->line)].endsWith("\r\n") ? QByteArray("\r\n")
+                        : lines[size_t(k->line)].endsWith('\n') ? QByteArray("\n")
+                                                                : QByteArray();
+    lines[size_t(k->line)] = (k->rawName + u'=' + value).toUtf8() + ending;
+  } else {
+    const QByteArray keyLine = (EscapeIniName(key) + u'=' + value).toUtf8() + eol;
+    if (sec) {
+      const size_t at = size_t(sec->lastLine) + 1;
+      QByteArray& prev = lines[at - 1];
+      if (!prev.endsWith('\n')) prev += eol;
+      lines.insert(lines.begin() + qsizetype(at), keyLine);
+    } else {
+      if (!lines.empty() && !lines.back().endsWith('\n')) lines.back() += eol;
+      lines.push_back((u'[' + EscapeIniName(section) + u']').toUtf8() + eol);
+      lines.push_back(keyLine);
+    }
+  }
+  QByteArray bytes;
+  for (const QByteArray& l : lines) bytes += l;
+  if (!WriteAtomically(file, bytes)) return false;
+  CacheEntry entry;
+  entry.stamp = StampOf(file);
+  entry.parsed = Parse(bytes);
+  g_cache.insert_or_assign(file.toStdString(), std::move(entry));
+  return true;
+}
+
+void ClearIniCache() {
+  std::lock_guard lock(g_mutex);
+  g_cache.clear();
+}
+
+}  // namespace melodeck

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QString>
+
+namespace melodeck {
+
+// INI files with the semantics of the classic profile-string service:
+// - section and key names match without regard to case; the first section and key win;
+// - a value is trimmed of blanks, one enclosing pair of double quotes is dropped, and it is
+//   cut to 254 characters (the 255-character buffer); a missing file, section or key, an
+//   empty value and a value of blanks all read as the empty text;
+// - text is UTF-8; a line that is not valid UTF-8 is read as cp1252; CR LF and LF both work.
+// Writes replace the first matching key, or add the key at the end of its section (and the
+// section, and the file), keep every other line as it was, and go through a temporary file
+// that is renamed over the old one, so a power cut never leaves a half-written file.
+// Names the format cannot hold ("=", a leading "[" or ";", a line break, blanks at either
+// end) are stored escaped in a form no plain name takes, so ordinary files keep their format.
+// Parsed files are cached and revalidated by size, modification time and inode.
+QString ReadIni(const QString& file, const QString& section, const QString& key);
+
+// Returns false when the file cannot be written (the old file is then left whole), or when
+// the name is empty or the value holds a line break.
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// Escaped form of a section or key name as it appears in the file (plain names unchanged).
+QString EscapeIniName(const QString& name);
+QString UnescapeIniName(const QString& stored);
+
+// Drops every cached file (tests that edit files behind the cache's back within one tick).
+void ClearIniCache();
+
+}  // namespace melodeck

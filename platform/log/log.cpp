@@ -1,0 +1,62 @@
+#include "platform/log/log.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+
+namespace melodeck {
+
+namespace {
+std::atomic<LogWriter*> g_writer{nullptr};
+}
+
+LogWriter::LogWriter(QString path, Clock clock, std::int64_t rotateBytes)
+    : path_(std::move(path)), clock_(std::move(clock)), rotateBytes_(rotateBytes) {
+  if (!clock_) clock_ = [] { return QDateTime::currentDateTime(); };
+}
+
+QString LogWriter::Stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+void LogWriter::Start(const QStringList& lines) {
+  std::lock_guard lock(mutex_);
+  WriteLocked(lines, true);
+}
+
+void LogWriter::Write(const QStringList& lines) {
+  std::lock_guard lock(mutex_);
+  WriteLocked(lines, false);
+}
+
+void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
+  if (!truncate && rotateBytes_ > 0) {
+    const QFileInfo info(path_);
+    if (info.exists() && info.size() >= rotateBytes_) {
+      const QString old = path_ + QStringLiteral(".1");
+      QFile::remove(old);
+      QFile::rename(path_, old);
+    }
+  }
+  QByteArray bytes;
+  for (const QString& line : lines) {
+    bytes += Stamp(clock_()).toUtf8();
+    bytes += line.toUtf8();
+    bytes += "\r\n";
+  }
+  QFile file(path_);
+  const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
+  if (!file.open(mode)) return;  // a read-only folder or a full disk must not stop the jukebox
+  file.write(bytes);
+}
+
+void InstallLogWriter(LogWriter* writer) { g_writer.store(writer); }
+LogWriter* InstalledLogWriter() { return g_writer.load(); }
+
+void LogLine(const QString& message) { LogLines(QStringList{message}); }
+
+void LogLines(const QStringList& messages) {
+  if (LogWriter* w = g_writer.load()) w->Write(messages);
+}
+
+}  // namespace melodeck

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <mutex>
+
+namespace melodeck {
+
+// The jukebox log: each line is the local time "yyyy-MM-dd hh:mm:ss" followed directly by the
+// message and CR LF. The file is opened and closed for every write so nothing stays open;
+// a failed write is ignored. When the file passes the rotation size it becomes "<name>.1"
+// (replacing an older one) and a new file begins, so a kiosk never fills its disk.
+class LogWriter {
+ public:
+  using Clock = std::function<QDateTime()>;
+  static constexpr std::int64_t kDefaultRotateBytes = 8 * 1024 * 1024;
+
+  explicit LogWriter(QString path, Clock clock = {}, std::int64_t rotateBytes = kDefaultRotateBytes);
+
+  const QString& path() const { return path_; }
+
+  // Empties the file and writes the given lines in one opening (start-up).
+  void Start(const QStringList& lines);
+  // Appends the lines in one opening, each with its own time stamp.
+  void Write(const QStringList& lines);
+
+  static QString Stamp(const QDateTime& t);
+
+ private:
+  void WriteLocked(const QStringList& lines, bool truncate);
+
+  QString path_;
+  Clock clock_;
+  std::int64_t rotateBytes_;
+  std::mutex mutex_;
+};
+
+// The writer that LogLine uses; none is installed by default and then lines are dropped.
+// Form_Main installs the writer of its program folder; tests install their own.
+void InstallLogWriter(LogWriter* writer);
+LogWriter* InstalledLogWriter();
+
+// Installs a writer for the lifetime of the guard and puts the previous one back.
+class ScopedLogWriter {
+ public:
+  explicit ScopedLogWriter(LogWriter* writer) : previous_(InstalledLogWriter()) { InstallLogWriter(writer); }
+  ~ScopedLogWriter() { InstallLogWriter(previous_); }
+  ScopedLogWriter(const ScopedLogWriter&) = delete;
+  ScopedLogWriter& operator=(const ScopedLogWriter&) = delete;
+
+ private:
+  LogWriter* previous_;
+};
+
+// One log line through the installed writer.
+void LogLine(const QString& message);
+// Several lines in one opening.
+void LogLines(const QStringList& messages);
+
+}  // namespace melodeck

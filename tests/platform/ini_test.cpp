@@ -1,0 +1,157 @@
+#include "platform/ini/ini.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "support/temp_folder.h"
+
+namespace melodeck {
+namespace {
+
+using test::TempFolder;
+
+struct ReadCase {
+  const char* name;
+  QByteArray file;
+  QString section, key, expected;
+  friend void PrintTo(const ReadCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class IniRead : public ::testing::TestWithParam<ReadCase> {};
+
+TEST_P(IniRead, ReadsAsTheProfileServiceDoes) {
+  TempFolder dir;
+  const ReadCase& c = GetParam();
+  const QString path = dir.write("a.ini", c.file);
+  EXPECT_EQ(ReadIni(path, c.section, c.key), c.expected) << c.name;
+}
+
+const QString k254 = QString(254, u'x');
+
+INSTANTIATE_TEST_SUITE_P(
+    Semantics, IniRead,
+    ::testing::Values(
+        ReadCase{"plain", "[Main]\nTheme=neon\n", "Main", "Theme", "neon"},
+        ReadCase{"case of section and key", "[main]\ntactilemode=true\n", "MAIN", "TactileMode", "true"},
+        ReadCase{"blanks trimmed", "[Main]\n  Theme = \t neon  \t\n", "Main", "Theme", "neon"},
+        ReadCase{"inner blanks kept", "[Main]\nStartPath=/my music/a b\n", "Main", "StartPath", "/my music/a b"},
+        ReadCase{"one pair of quotes dropped", "[Main]\nk=\"a b\"\n", "Main", "k", "a b"},
+        ReadCase{"lone quote kept", "[Main]\nk=\"ab\n", "Main", "k", "\"ab"},
+        ReadCase{"empty value", "[Main]\nk=\n", "Main", "k", ""},
+        ReadCase{"blank value", "[Main]\nk=   \n", "Main", "k", ""},
+        ReadCase{"missing key", "[Main]\nk=1\n", "Main", "other", ""},
+        ReadCase{"missing section", "[Main]\nk=1\n", "Key", "k", ""},
+        ReadCase{"key of another section", "[A]\nk=1\n[B]\nj=2\n", "B", "k", ""},
+        ReadCase{"first key wins", "[A]\nk=1\nK=2\n", "A", "k", "1"},
+        ReadCase{"first section wins", "[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "j", ""},
+        ReadCase{"CR LF", "[A]\r\nk=1\r\nj=2\r\n", "A", "j", "2"},
+        ReadCase{"BOM ignored", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "1"},
+        ReadCase{"comment ignored", "[A]\n;k=1\nk=2\n", "A", "k", "2"},
+        ReadCase{"value holds =", "[A]\nk=a=b\n", "A", "k", "a=b"},
+        ReadCase{"UTF-8", "[A]\nk=Noël\n", "A", "k", QString::fromUtf8("Noël")},
+        ReadCase{"cp1252 fallback", "[A]\nk=No\xEBl \x80\n", "A", "k", QString::fromUtf8("Noël €")},
+        ReadCase{"254-character cut", "[A]\nk=" + QByteArray(300, 'x') + "\n", "A", "k", k254},
+        ReadCase{"254 characters kept", "[A]\nk=" + QByteArray(254, 'x') + "\n", "A", "k", k254},
+        ReadCase{"no section before keys", "k=1\n[A]\n", "A", "k", ""}),
+    [](const auto& info) {
+      std::string n = info.param.name;
+      for (char& ch : n)
+        if (!isalnum(static_cast<unsigned char>(ch))) ch = '_';
+      return n;
+    });
+
+TEST(Ini, MissingFileReadsEmpty) {
+  TempFolder dir;
+  EXPECT_EQ(ReadIni(dir.file("none.ini"), "Main", "k"), "");
+}
+
+TEST(Ini, WritesNewFileSectionAndKey) {
+  TempFolder dir;
+  const QString path = dir.file("new.ini");
+  ASSERT_TRUE(WriteIni(path, "Main", "Theme", "neon"));
+  ASSERT_TRUE(WriteIni(path, "Main", "Orientation", "horizontal"));
+  ASSERT_TRUE(WriteIni(path, "Key", "haut", "38"));
+  EXPECT_EQ(dir.read("new.ini"), "[Main]\nTheme=neon\nOrientation=horizontal\n[Key]\nhaut=38\n");
+  EXPECT_EQ(ReadIni(path, "key", "HAUT"), "38");
+}
+
+TEST(Ini, WriteKeepsEveryOtherLineAndTheKeysSpelling) {
+  TempFolder dir;
+  const QByteArray before =
+      "; owner's notes\r\n[Main]\r\nShowCover=true\r\n\r\n; keep\r\n[Key]\r\nhaut=38\r\n[Other]\r\nx=1";
+  const QString path = dir.write("c.ini", before);
+  ASSERT_TRUE(WriteIni(path, "main", "Showcover", "false"));  // another spelling, same key
+  ASSERT_TRUE(WriteIni(path, "Key", "bas", "40"));           // appended at the end of its section
+  ASSERT_TRUE(WriteIni(path, "Other", "y", "2"));            // last line had no line break
+  EXPECT_EQ(dir.read("c.ini"),
+            "; owner's notes\r\n[Main]\r\nShowCover=false\r\n\r\n; keep\r\n[Key]\r\nhaut=38\r\nbas=40\r\n"
+            "[Other]\r\nx=1\r\ny=2\r\n");
+}
+
+TEST(Ini, RefusesWhatWouldBreakTheFile) {
+  TempFolder dir;
+  const QString path = dir.write("c.ini", "[A]\nk=1\n");
+  EXPECT_FALSE(WriteIni(path, "A", "k", "two\nlines"));
+  EXPECT_FALSE(WriteIni(path, "A", "", "1"));
+  EXPECT_FALSE(WriteIni(path, "", "k", "1"));
+  EXPECT_EQ(dir.read("c.ini"), "[A]\nk=1\n");
+}
+
+TEST(Ini, SeesChangesMadeBehindItsBack) {
+  TempFolder dir;
+  const QString path = dir.write("c.ini", "[A]\nk=1\n");
+  EXPECT_EQ(ReadIni(path, "A", "k"), "1");
+  dir.write("c.ini", "[A]\nk=22\n");  // another size
+  EXPECT_EQ(ReadIni(path, "A", "k"), "22");
+  QFile::remove(path);
+  EXPECT_EQ(ReadIni(path, "A", "k"), "");
+}
+
+TEST(Ini, EscapedNamesRoundTripAndPlainNamesStayPlain) {
+  TempFolder dir;
+  const QString path = dir.file("stats.ini");
+  const QStringList names = {"/music/a=b.mp3", "[live].mp3", ";x", " lead", "trail ", "line\nbreak",
+                             "%%looks escaped", "/music/[Live] 1;2 | x.mp3", QString::fromUtf8("/musique/Noël")};
+  int n = 0;
+  for (const QString& name : names) ASSERT_TRUE(WriteIni(path, "PayingCount", name, QString::number(++n)));
+  ASSERT_TRUE(WriteIni(path, "/music/a=b", "Order", "alpha"));
+  ClearIniCache();
+  n = 0;
+  for (const QString& name : names) EXPECT_EQ(ReadIni(path, "PayingCount", name), QString::number(++n)) << name;
+  EXPECT_EQ(ReadIni(path, "/MUSIC/A=B", "order"), "alpha");
+  const QString text = QString::fromUtf8(dir.read("stats.ini"));
+  EXPECT_TRUE(text.contains("\n/music/[Live] 1;2 | x.mp3=8\n"));
+  EXPECT_TRUE(text.contains(QString::fromUtf8("\n/musique/Noël=9\n")));
+  for (const QString& line : text.split('\n', Qt::SkipEmptyParts)) {
+    if (line.startsWith('[')) continue;
+    EXPECT_EQ(line.count('='), 1) << line.toStdString();
+  }
+  EXPECT_EQ(UnescapeIniName(EscapeIniName("a=b")), "a=b");
+  EXPECT_EQ(EscapeIniName("plain name"), "plain name");
+}
+
+TEST(Ini, FailedWriteLeavesTheOldFileWhole) {
+  TempFolder dir;
+  const QByteArray before = "[A]\nk=1\n";
+  const QString path = dir.write("c.ini", before);
+  struct rlimit old {};
+  getrlimit(RLIMIT_FSIZE, &old);
+  auto* previous = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit small = old;
+  small.rlim_cur = 64;  // the new file cannot be written in full
+  setrlimit(RLIMIT_FSIZE, &small);
+  const bool ok = WriteIni(path, "A", "k", QString(500, u'v'));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, previous);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(dir.read("c.ini"), before);
+  EXPECT_EQ(ReadIni(path, "A", "k"), "1");
+}
+
+}  // namespace
+}  // namespace melodeck

@@ -1,0 +1,58 @@
+#include "platform/log/log.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "support/temp_folder.h"
+
+namespace melodeck {
+namespace {
+
+using test::TempFolder;
+
+TEST(Log, LineFormatStartAndAppend) {
+  TempFolder dir;
+  dir.write("melodeck.log", "old run\r\n");
+  QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
+  LogWriter log(dir.file("melodeck.log"), [&] { return t; });
+  ScopedLogWriter installed(&log);
+  log.Start({" : Lancement de l'application", " : Version 1.0"});
+  t = t.addSecs(1);
+  LogLine(" : Valider");
+  LogLines({" Fin ", QString::fromUtf8(" Retour résolution d'origine ")});
+  EXPECT_EQ(QString::fromUtf8(dir.read("melodeck.log")),
+            QString::fromUtf8("2024-03-01 18:45:07 : Lancement de l'application\r\n"
+                              "2024-03-01 18:45:07 : Version 1.0\r\n"
+                              "2024-03-01 18:45:08 : Valider\r\n"
+                              "2024-03-01 18:45:08 Fin \r\n"
+                              "2024-03-01 18:45:08 Retour résolution d'origine \r\n"));
+}
+
+TEST(Log, RotatesPastTheSizeLimit) {
+  TempFolder dir;
+  LogWriter log(dir.file("melodeck.log"), {}, 100);
+  log.Start({" : start"});
+  for (int i = 0; i < 20; ++i) log.Write({" : a line of some length"});
+  const qint64 size = QFile(dir.file("melodeck.log")).size();
+  EXPECT_LT(size, 100 + 60);
+  EXPECT_TRUE(QFile::exists(dir.file("melodeck.log.1")));
+  EXPECT_LT(QFile(dir.file("melodeck.log.1")).size(), 100 + 60);
+}
+
+TEST(Log, UnwritableFileIsIgnored) {
+  TempFolder dir;
+  LogWriter log(dir.file("no/such/folder/melodeck.log"));
+  log.Start({" : start"});
+  log.Write({" : more"});
+  SUCCEED();
+}
+
+TEST(Log, NoWriterDropsLines) {
+  ScopedLogWriter none(nullptr);
+  LogLine(" : nobody listens");
+  SUCCEED();
+}
+
+}  // namespace
+}  // namespace melodeck
