@@ -160,27 +160,29 @@ Parsed Parse(const QByteArray& bytes) {
 
 struct CacheEntry {
   Stamp stamp;
-  Parsed parsed;
+  std::shared_ptr<const Parsed> parsed;
 };
 
 std::mutex g_mutex;
 std::unordered_map<std::string, CacheEntry> g_cache;
 
 // Returns the parsed file, re-reading it when it changed on disk. Caller holds g_mutex.
-const Parsed& Load(const QString& file) {
+std::shared_ptr<const Parsed> Load(const QString& file) {
   const std::string keyPath = file.toStdString();
   const Stamp now = StampOf(file);
   auto it = g_cache.find(keyPath);
   if (it != g_cache.end() && it->second.stamp == now) return it->second.parsed;
   CacheEntry entry;
   entry.stamp = now;
+  QByteArray bytes;
   if (now.exists) {
     QFile f(file);
-    if (f.open(QIODevice::ReadOnly)) entry.parsed = Parse(f.readAll());
+    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
   }
-  auto [pos, inserted] = g_cache.insert_or_assign(keyPath, std::move(entry));
-  (void)inserted;
-  return pos->second.parsed;
+  entry.parsed = std::make_shared<const Parsed>(Parse(bytes));
+  auto parsed = entry.parsed;
+  g_cache.insert_or_assign(keyPath, std::move(entry));
+  return parsed;
 }
 
 const Key* Find(const Parsed& p, const QString& section, const QString& key, const Section** sec) {
@@ -221,47 +223,83 @@ QString UnescapeIniName(const QString& stored) {
 }
 
 QString ReadIni(const QString& file, const QString& section, const QString& key) {
-  std::lock_guard lock(g_mutex);
-  const Parsed& p = Load(file);
+  std::shared_ptr<const Parsed> p;
+  {
+    std::lock_guard lock(g_mutex);
+    p = Load(file);
+  }
   const Section* sec = nullptr;
-  const Key* k = Find(p, section, key, &sec);
+  const Key* k = Find(*p, section, key, &sec);
   return k ? k->value : QString();
 }
 
-bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value) {
-  if (section.isEmpty() || key.isEmpty()) return false;
-  if (value.contains(u'\n') || value.contains(u'\r')) return false;
+IniSnapshot SnapshotIni(const QString& file) {
+  IniSnapshot snap;
   std::lock_guard lock(g_mutex);
-  const Parsed& p = Load(file);
-  const Section* sec = nullptr;
-  const Key* k = Find(p, section, key, &sec);
+  snap.parsed_ = Load(file);
+  return snap;
+}
 
-  std::vector<QByteArray> lines = p.lines;
-  const QByteArray eol = p.eol;
+QString IniSnapshot::Read(const QString& section, const QString& key) const {
+  if (!parsed_) return QString();
+  const Section* sec = nullptr;
+  const Key* k = Find(*static_cast<const Parsed*>(parsed_.get()), section, key, &sec);
+  return k ? k->value : QString();
+}
+
+namespace {
+
+// Applies one write to the lines of a file.
+void Apply(std::vector<QByteArray>& lines, const QByteArray& eol, const IniWrite& w) {
+  const Parsed p = Parse([&] {
+    QByteArray all;
+    for (const QByteArray& l : lines) all += l;
+    return all;
+  }());
+  const Section* sec = nullptr;
+  const Key* k = Find(p, w.section, w.key, &sec);
   if (k) {
-    QByteArray ending = lines[size_t(k->line)].endsWith("\r\n") ? QByteArray("\r\n")
-                        : lines[size_t(k->line)].endsWith('\n') ? QByteArray("\n")
-                                                                : QByteArray();
-    lines[size_t(k->line)] = (k->rawName + u'=' + value).toUtf8() + ending;
-  } else {
-    const QByteArray keyLine = (EscapeIniName(key) + u'=' + value).toUtf8() + eol;
-    if (sec) {
-      const size_t at = size_t(sec->lastLine) + 1;
-      QByteArray& prev = lines[at - 1];
-      if (!prev.endsWith('\n')) prev += eol;
-      lines.insert(lines.begin() + qsizetype(at), keyLine);
-    } else {
-      if (!lines.empty() && !lines.back().endsWith('\n')) lines.back() += eol;
-      lines.push_back((u'[' + EscapeIniName(section) + u']').toUtf8() + eol);
-      lines.push_back(keyLine);
-    }
+    QByteArray& line = lines[size_t(k->line)];
+    const QByteArray ending = line.endsWith("\r\n") ? QByteArray("\r\n")
+                              : line.endsWith('\n') ? QByteArray("\n")
+                                                     : QByteArray();
+    line = (k->rawName + u'=' + w.value).toUtf8() + ending;
+    return;
   }
+  const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + eol;
+  if (sec) {
+    const size_t at = size_t(sec->lastLine) + 1;
+    QByteArray& prev = lines[at - 1];
+    if (!prev.endsWith('\n')) prev += eol;
+    lines.insert(lines.begin() + qsizetype(at), keyLine);
+    return;
+  }
+  if (!lines.empty() && !lines.back().endsWith('\n')) lines.back() += eol;
+  lines.push_back((u'[' + EscapeIniName(w.section) + u']').toUtf8() + eol);
+  lines.push_back(keyLine);
+}
+
+}  // namespace
+
+bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value) {
+  return WriteIniBatch(file, {IniWrite{section, key, value}});
+}
+
+bool WriteIniBatch(const QString& file, const std::vector<IniWrite>& writes) {
+  for (const IniWrite& w : writes) {
+    if (w.section.isEmpty() || w.key.isEmpty()) return false;
+    if (w.value.contains(u'\n') || w.value.contains(u'\r')) return false;
+  }
+  std::lock_guard lock(g_mutex);
+  const std::shared_ptr<const Parsed> p = Load(file);
+  std::vector<QByteArray> lines = p->lines;
+  for (const IniWrite& w : writes) Apply(lines, p->eol, w);
   QByteArray bytes;
   for (const QByteArray& l : lines) bytes += l;
   if (!WriteAtomically(file, bytes)) return false;
   CacheEntry entry;
   entry.stamp = StampOf(file);
-  entry.parsed = Parse(bytes);
+  entry.parsed = std::make_shared<const Parsed>(Parse(bytes));
   g_cache.insert_or_assign(file.toStdString(), std::move(entry));
   return true;
 }

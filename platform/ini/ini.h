@@ -2,6 +2,9 @@
 
 #include <QString>
 
+#include <memory>
+#include <vector>
+
 namespace melodeck {
 
 // INI files with the semantics of the classic profile-string service:
@@ -21,6 +24,24 @@ QString ReadIni(const QString& file, const QString& section, const QString& key)
 // Returns false when the file cannot be written (the old file is then left whole), or when
 // the name is empty or the value holds a line break.
 bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value);
+
+// Several keys of one file written in one atomic rewrite, in order (as if written one by one).
+struct IniWrite {
+  QString section, key, value;
+};
+bool WriteIniBatch(const QString& file, const std::vector<IniWrite>& writes);
+
+// The file as it is now, for many reads in a row (a folder list in play-count order reads
+// one key per entry): validated once, then read without touching the disk again.
+class IniSnapshot {
+ public:
+  QString Read(const QString& section, const QString& key) const;
+
+ private:
+  friend IniSnapshot SnapshotIni(const QString& file);
+  std::shared_ptr<const void> parsed_;
+};
+IniSnapshot SnapshotIni(const QString& file);
 
 // Escaped form of a section or key name as it appears in the file (plain names unchanged).
 QString EscapeIniName(const QString& name);

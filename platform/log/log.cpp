@@ -14,10 +14,19 @@ std::atomic<LogWriter*> g_writer{nullptr};
 
 LogWriter::LogWriter(QString path, Clock clock, std::int64_t rotateBytes)
     : path_(std::move(path)), clock_(std::move(clock)), rotateBytes_(rotateBytes) {
-  if (!clock_) clock_ = [] { return QDateTime::currentDateTime(); };
+  if (!clock_) clock_ = [] { return QDateTime::currentMSecsSinceEpoch(); };
 }
 
 QString LogWriter::Stamp(const QDateTime& t) { return t.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")); }
+
+const QByteArray& LogWriter::StampFor(qint64 msecs) {
+  const qint64 second = msecs >= 0 ? msecs / 1000 : (msecs - 999) / 1000;
+  if (second != stampSecond_) {
+    stampSecond_ = second;
+    stamp_ = Stamp(QDateTime::fromSecsSinceEpoch(second)).toUtf8();
+  }
+  return stamp_;
+}
 
 void LogWriter::Start(const QStringList& lines) {
   std::lock_guard lock(mutex_);
@@ -40,7 +49,7 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
   }
   QByteArray bytes;
   for (const QString& line : lines) {
-    bytes += Stamp(clock_()).toUtf8();
+    bytes += StampFor(clock_());
     bytes += line.toUtf8();
     bytes += "\r\n";
   }

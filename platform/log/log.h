@@ -16,7 +16,8 @@ namespace melodeck {
 // (replacing an older one) and a new file begins, so a kiosk never fills its disk.
 class LogWriter {
  public:
-  using Clock = std::function<QDateTime()>;
+  // Milliseconds since the epoch; the stamp is formatted in local time.
+  using Clock = std::function<qint64()>;
   static constexpr std::int64_t kDefaultRotateBytes = 8 * 1024 * 1024;
 
   explicit LogWriter(QString path, Clock clock = {}, std::int64_t rotateBytes = kDefaultRotateBytes);
@@ -32,11 +33,15 @@ class LogWriter {
 
  private:
   void WriteLocked(const QStringList& lines, bool truncate);
+  const QByteArray& StampFor(qint64 msecs);
 
   QString path_;
   Clock clock_;
   std::int64_t rotateBytes_;
   std::mutex mutex_;
+  // A folder list logs one line per entry: format the stamp once per second.
+  qint64 stampSecond_ = -1;
+  QByteArray stamp_;
 };
 
 // The writer that LogLine uses; none is installed by default and then lines are dropped.

@@ -155,3 +155,28 @@ TEST(Ini, FailedWriteLeavesTheOldFileWhole) {
 
 }  // namespace
 }  // namespace melodeck
+
+namespace melodeck {
+namespace {
+
+TEST(Ini, BatchWritesAsOneByOneAndSnapshotsStayAsTaken) {
+  test::TempFolder dir;
+  const QString one = dir.write("one.ini", "[S]\nb=1\n");
+  const QString two = dir.write("two.ini", "[S]\nb=1\n");
+  const std::vector<IniWrite> writes = {{"S", "a", "1"}, {"S", "B", "2"}, {"T", "c", "3"}, {"S", "a", "4"}};
+  for (const IniWrite& w : writes) ASSERT_TRUE(WriteIni(one, w.section, w.key, w.value));
+  ASSERT_TRUE(WriteIniBatch(two, writes));
+  EXPECT_EQ(dir.read("two.ini"), dir.read("one.ini"));
+  EXPECT_EQ(dir.read("two.ini"), "[S]\nb=2\na=4\n[T]\nc=3\n");
+
+  const IniSnapshot snap = SnapshotIni(two);
+  ASSERT_TRUE(WriteIni(two, "S", "a", "5"));
+  EXPECT_EQ(snap.Read("s", "A"), "4");
+  EXPECT_EQ(SnapshotIni(two).Read("S", "a"), "5");
+  EXPECT_EQ(SnapshotIni(dir.file("none.ini")).Read("S", "a"), "");
+  EXPECT_FALSE(WriteIniBatch(two, {{"S", "a", "6"}, {"S", "", "7"}}));
+  EXPECT_EQ(ReadIni(two, "S", "a"), "5");
+}
+
+}  // namespace
+}  // namespace melodeck

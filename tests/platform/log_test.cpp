@@ -15,7 +15,7 @@ TEST(Log, LineFormatStartAndAppend) {
   TempFolder dir;
   dir.write("melodeck.log", "old run\r\n");
   QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
-  LogWriter log(dir.file("melodeck.log"), [&] { return t; });
+  LogWriter log(dir.file("melodeck.log"), [&] { return t.toMSecsSinceEpoch(); });
   ScopedLogWriter installed(&log);
   log.Start({" : Lancement de l'application", " : Version 1.0"});
   t = t.addSecs(1);
