@@ -1,0 +1,106 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+
+#include "platform/toolkit/message_box.h"
+#include "platform/toolkit/pointer.h"
+#include "platform/toolkit/screen.h"
+#include "platform/toolkit/wait.h"
+
+namespace melodeck {
+namespace {
+
+// A clock that moves on by one millisecond at each reading.
+struct SteppingClock {
+  double now = 1000;
+  int readings = 0;
+  double operator()() {
+    ++readings;
+    return now++;
+  }
+};
+
+TEST(Wait, TestsTheTimeMeasuredBeforeEachPass) {
+  struct Case {
+    double d;
+    int passes;  // one reading at the start, one per pass
+  } cases[] = {{0, 1}, {-50, 1}, {50, 1}, {51, 2}, {300, 6}, {6000, 120}};
+  for (const Case& c : cases) {
+    SteppingClock clock;
+    Wait(c.d, std::ref(clock));
+    EXPECT_EQ(clock.readings - 1, c.passes) << c.d;
+  }
+}
+
+TEST(Wait, PassThatFindsTheTimeUpStillPumpsOnce) {
+  double now = 0;
+  int passes = 0;
+  // Time jumps while the first pass pumps; that pass measured 0 before, so a second one runs.
+  QTimer::singleShot(0, [&] { now += 100; });
+  Wait(300, [&] {
+    ++passes;
+    return now;
+  });
+  EXPECT_EQ(passes - 1, 2);
+}
+
+TEST(Wait, ZeroHandlesThePendingEventsOnce) {
+  int handled = 0;
+  QTimer::singleShot(0, [&] { ++handled; });
+  Wait(0);
+  EXPECT_EQ(handled, 1);
+}
+
+TEST(Wait, LastsAtLeastDOverFiftyMilliseconds) {
+  QElapsedTimer timer;
+  timer.start();
+  Wait(300);
+  EXPECT_GE(timer.nsecsElapsed(), 6'000'000);
+}
+
+TEST(Pointer, OneHourglassAndTheArrowGivesTheWindowsTheirOwn) {
+  SetApplicationPointer(AppPointer::Hourglass);
+  SetApplicationPointer(AppPointer::Hourglass);
+  EXPECT_EQ(ApplicationPointer(), AppPointer::Hourglass);
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  SetApplicationPointer(AppPointer::Arrow);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  SetApplicationPointer(AppPointer::Arrow);
+  EXPECT_EQ(ApplicationPointer(), AppPointer::Arrow);
+
+  QWidget window;
+  QWidget child(&window);
+  SetTransparentPointer(&window, true);
+  EXPECT_TRUE(HasTransparentPointer(&window));
+  EXPECT_EQ(child.cursor().shape(), Qt::BlankCursor);  // children inherit it
+  SetTransparentPointer(&window, false);
+  EXPECT_FALSE(HasTransparentPointer(&window));
+  EXPECT_EQ(child.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST(MessageBoxes, GoThroughTheInstalledBoxes) {
+  RecordingMessageBoxes boxes;
+  boxes.answers.push_back(MsgBoxResult::Yes);
+  ScopedMessageBoxes installed(&boxes);
+  EXPECT_EQ(MsgBox({"Screen Resolution", "Restart?", MsgBoxButtons::YesNo}), MsgBoxResult::Yes);
+  EXPECT_EQ(MsgBox({"Error", "Mode Not Supported", MsgBoxButtons::Ok, MsgBoxIcon::None, true}), MsgBoxResult::Ok);
+  EXPECT_EQ(MsgBox({"t", "again", MsgBoxButtons::YesNo}), MsgBoxResult::No);
+  ASSERT_EQ(boxes.shown.size(), 3u);
+  EXPECT_EQ(boxes.shown[1].text, "Mode Not Supported");
+  EXPECT_TRUE(boxes.shown[1].onTop);
+}
+
+TEST(Screen, MeasuresInPixelsAndTwips) {
+  const QSize size = ScreenSizePixels();
+  ASSERT_FALSE(size.isEmpty());
+  EXPECT_EQ(ScreenWidthTwips(), size.width() * 15);
+  EXPECT_EQ(ScreenHeightTwips(), size.height() * 15);
+  EXPECT_GT(ScreenDepthBits(), 0);
+}
+
+}  // namespace
+}  // namespace melodeck
