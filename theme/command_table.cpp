@@ -116,7 +116,8 @@ void LoadCommand(const CommandSettings& settings, CommandTable* table) {
   for (size_t g = 1; g <= std::size(kGroups); ++g) {
     std::vector<CommandEntry>& entries = t.Entries[g];
     entries.resize(1);  // entry 0 unused
-    for (const EntryDef* d = kGroups[g - 1].begin; d != kGroups[g - 1].end; ++d) entries.push_back(MakeEntry(*d, settings));
+    for (const EntryDef* d = kGroups[g - 1].begin; d != kGroups[g - 1].end; ++d)
+      entries.push_back(MakeEntry(*d, settings));
     t.CommandNb[g] = static_cast<std::int16_t>(entries.size() - 1);
   }
   t.CommandCurrentId = 1;

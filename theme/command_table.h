@@ -22,7 +22,7 @@ struct CommandEntry {
   std::array<QString, kCommandChoices> CommandChoiceValue;
   std::array<QString, kCommandChoices> CommandChoiceLabel;
   std::int16_t CommandChoiceCurrent = 0;  // 0 = no current choice
-  QString CommandParam;  // for "changecommandcurrentid", the target group in decimal
+  QString CommandParam;                   // for "changecommandcurrentid", the target group in decimal
   bool operator==(const CommandEntry&) const = default;
 };
 

@@ -23,11 +23,11 @@ const QString kHilight = QStringLiteral("Hilight");
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Reads theme values from one theme.ini and gathers the log lines of the reading, which are
-// written in one go at the end so a theme with many bad keys costs one log opening.
+// Reads theme values from one parse of theme.ini and gathers the log lines of the reading,
+// which are written in one go at the end so a theme with many bad keys costs one log opening.
 class ThemeValues {
  public:
-  explicit ThemeValues(QString file) : file_(std::move(file)) {}
+  explicit ThemeValues(const QString& file) : ini_(SnapshotIni(file)) {}
   ~ThemeValues() {
     if (!log_.isEmpty()) LogLines(log_);
   }
@@ -36,7 +36,7 @@ class ThemeValues {
 
   QString Text(const QString& section, const QString& key) const {
     // The INI layer trims before its 254-character cut; blanks the cut exposes go too.
-    return ReadIni(file_, section, key).trimmed();
+    return ini_.Read(section, key).trimmed();
   }
 
   std::int16_t Number(const QString& section, const QString& key) {
@@ -60,7 +60,7 @@ class ThemeValues {
   void Log(const QString& line) { log_.append(line); }
 
  private:
-  QString file_;
+  IniSnapshot ini_;
   QStringList log_;
 };
 

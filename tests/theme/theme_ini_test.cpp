@@ -20,48 +20,61 @@ using test::TempFolder;
 
 // Every layout key a load reads, in reading order, as theme authors know them.
 const char kLayoutKeyNames[] = R"(
-    ZoneListX ZoneListY ZoneListWidth ZoneListHeight
-    ZoneListPageGaucheX ZoneListPageGaucheY ZoneListPageGaucheWidth ZoneListPageGaucheHeight
-    ZoneListPageDroiteX ZoneListPageDroiteY ZoneListPageDroiteWidth ZoneListPageDroiteHeight
-    BlockMainX BlockMainY BlockPlaylistX BlockPlaylistY
-    BlockCommandX BlockCommandY ZoneListNavigationBackx ZoneListNavigationBackY
-    ZoneListNavigationBackWidth ZoneListNavigationBackHeight ZoneListNavigationPreviewPagex ZoneListNavigationPreviewPageY
-    ZoneListNavigationPreviewPageWidth ZoneListNavigationPreviewPageHeight ZoneListNavigationNextPagex ZoneListNavigationNextPageY
-    ZoneListNavigationNextPageWidth ZoneListNavigationNextPageHeight BlockPlaylistPlaylistX BlockPlaylistPlaylistY
-    BlockPlaylistPlaylistW BlockPlaylistPlaylistH BlockPlaylistPlaylistFont BlockPlaylistPlaylistFontSize
-    BlockPlaylistPlaylistFontColor BlockPlaylistPlaylistFontDecal BlockPlaylistPlaylistFontHilight BlockPlaylistPlaylistFontSizeHilight
-    BlockPlaylistPlaylistFontColorHilight BlockPlaylistPlaylistFontDecalHilight BlockMainInsertCoinX BlockMainInsertCoinY
-    BlockMainInsertCoinW BlockMainInsertCoinH BlockMainInsertCoinFont BlockMainInsertCoinFontSize
-    BlockMainInsertCoinFontColor BlockMainRemainX BlockMainRemainY BlockMainRemainW
-    BlockMainRemainH BlockMainRemainFont BlockMainRemainFontSize BlockMainRemainFontColor
-    BlockMainInfosZoneLigne1X BlockMainInfosZoneLigne1Y BlockMainInfosZoneLigne1W BlockMainInfosZoneLigne1H
-    BlockMainInfosZoneLigne1Font BlockMainInfosZoneLigne1FontSize BlockMainInfosZoneLigne1FontColor BlockMainInfosZoneLigne2X
-    BlockMainInfosZoneLigne2Y BlockMainInfosZoneLigne2W BlockMainInfosZoneLigne2H BlockMainInfosZoneLigne2Font
-    BlockMainInfosZoneLigne2FontSize BlockMainInfosZoneLigne2FontColor BlockMainBtnPreviewX BlockMainBtnPreviewY
-    BlockMainBtnPreviewW BlockMainBtnPreviewH BlockMainBtnStopX BlockMainBtnStopY
-    BlockMainBtnStopW BlockMainBtnStopH BlockMainBtnPlayX BlockMainBtnPlayY
-    BlockMainBtnPlayW BlockMainBtnPlayH BlockMainBtnPauseX BlockMainBtnPauseY
-    BlockMainBtnPauseW BlockMainBtnPauseH BlockMainBtnNextX BlockMainBtnNextY
-    BlockMainBtnNextW BlockMainBtnNextH BlockPlaylistBtnDownX BlockPlaylistBtnDownY
-    BlockPlaylistBtnDownW BlockPlaylistBtnDownH BlockPlaylistBtnUpX BlockPlaylistBtnUpY
-    BlockPlaylistBtnUpW BlockPlaylistBtnUpH BlockPlaylistBtnRemoveX BlockPlaylistBtnRemoveY
-    BlockPlaylistBtnRemoveW BlockPlaylistBtnRemoveH BlockPlaylistBtnLoadX BlockPlaylistBtnLoadY
-    BlockPlaylistBtnLoadW BlockPlaylistBtnLoadH BlockPlaylistBtnSaveX BlockPlaylistBtnSaveY
-    BlockPlaylistBtnSaveW BlockPlaylistBtnSaveH ZoneListNbTracksParColonne ZoneListPisteNumSaisieFont
-    ZoneListPisteNumSaisieFontSize ZoneListPisteNumSaisieFontColor ZoneListPisteNumSaisieFontHilight ZoneListPisteNumSaisieFontSizeHilight
-    ZoneListPisteNumSaisieFontColorHilight ZoneListPisteNumPisteFont ZoneListPisteNumPisteFontSize ZoneListPisteNumPisteFontColor
-    ZoneListPisteNumPisteFontHilight ZoneListPisteNumPisteFontSizeHilight ZoneListPisteNumPisteFontColorHilight ZoneListPisteTitreTitreFont
-    ZoneListPisteTitreTitreFontSize ZoneListPisteTitreTitreFontColor ZoneListPisteTitreInterpreteFont ZoneListPisteTitreInterpreteFontSize
-    ZoneListPisteTitreInterpreteFontColor ZoneListPisteTitreTitreFontHilight ZoneListPisteTitreTitreFontSizeHilight ZoneListPisteTitreTitreFontColorHilight
-    ZoneListPisteTitreInterpreteFontHilight ZoneListPisteTitreInterpreteFontSizeHilight ZoneListPisteTitreInterpreteFontColorHilight BlockCommandListBoxTexteX
-    BlockCommandListBoxTexteY BlockCommandListBoxTexteW BlockCommandListBoxTexteH BlockCommandListBoxTexteFont
-    BlockCommandListBoxTexteFontSize BlockCommandListBoxTexteFontColor BlockCommandListBoxTexteFontHilight BlockCommandListBoxTexteFontSizeHilight
-    BlockCommandListBoxTexteFontColorHilight BlockCommandListBoxChoiceTexteX BlockCommandListBoxChoiceTexteY BlockCommandListBoxChoiceTexteW
-    BlockCommandListBoxChoiceTexteH BlockCommandListBoxChoiceTexteFont BlockCommandListBoxChoiceTexteFontSize BlockCommandListBoxChoiceTexteFontColor
-    BlockCommandListBoxChoiceTexteFontHilight BlockCommandListBoxChoiceTexteFontSizeHilight BlockCommandListBoxChoiceTexteFontColorHilight BlockCommandBtnTexteX
-    BlockCommandBtnTexteY BlockCommandBtnTexteW BlockCommandBtnTexteH BlockCommandBtnTexteFont
-    BlockCommandBtnTexteFontSize BlockCommandBtnTexteFontColor BlockCommandBtnTexteFontHilight BlockCommandBtnTexteFontSizeHilight
-    BlockCommandBtnTexteFontColorHilight
+    ZoneListX ZoneListY ZoneListWidth
+    ZoneListHeight ZoneListPageGaucheX ZoneListPageGaucheY
+    ZoneListPageGaucheWidth ZoneListPageGaucheHeight ZoneListPageDroiteX
+    ZoneListPageDroiteY ZoneListPageDroiteWidth ZoneListPageDroiteHeight
+    BlockMainX BlockMainY BlockPlaylistX
+    BlockPlaylistY BlockCommandX BlockCommandY
+    ZoneListNavigationBackx ZoneListNavigationBackY ZoneListNavigationBackWidth
+    ZoneListNavigationBackHeight ZoneListNavigationPreviewPagex ZoneListNavigationPreviewPageY
+    ZoneListNavigationPreviewPageWidth ZoneListNavigationPreviewPageHeight ZoneListNavigationNextPagex
+    ZoneListNavigationNextPageY ZoneListNavigationNextPageWidth ZoneListNavigationNextPageHeight
+    BlockPlaylistPlaylistX BlockPlaylistPlaylistY BlockPlaylistPlaylistW
+    BlockPlaylistPlaylistH BlockPlaylistPlaylistFont BlockPlaylistPlaylistFontSize
+    BlockPlaylistPlaylistFontColor BlockPlaylistPlaylistFontDecal BlockPlaylistPlaylistFontHilight
+    BlockPlaylistPlaylistFontSizeHilight BlockPlaylistPlaylistFontColorHilight BlockPlaylistPlaylistFontDecalHilight
+    BlockMainInsertCoinX BlockMainInsertCoinY BlockMainInsertCoinW
+    BlockMainInsertCoinH BlockMainInsertCoinFont BlockMainInsertCoinFontSize
+    BlockMainInsertCoinFontColor BlockMainRemainX BlockMainRemainY
+    BlockMainRemainW BlockMainRemainH BlockMainRemainFont
+    BlockMainRemainFontSize BlockMainRemainFontColor BlockMainInfosZoneLigne1X
+    BlockMainInfosZoneLigne1Y BlockMainInfosZoneLigne1W BlockMainInfosZoneLigne1H
+    BlockMainInfosZoneLigne1Font BlockMainInfosZoneLigne1FontSize BlockMainInfosZoneLigne1FontColor
+    BlockMainInfosZoneLigne2X BlockMainInfosZoneLigne2Y BlockMainInfosZoneLigne2W
+    BlockMainInfosZoneLigne2H BlockMainInfosZoneLigne2Font BlockMainInfosZoneLigne2FontSize
+    BlockMainInfosZoneLigne2FontColor BlockMainBtnPreviewX BlockMainBtnPreviewY
+    BlockMainBtnPreviewW BlockMainBtnPreviewH BlockMainBtnStopX
+    BlockMainBtnStopY BlockMainBtnStopW BlockMainBtnStopH
+    BlockMainBtnPlayX BlockMainBtnPlayY BlockMainBtnPlayW
+    BlockMainBtnPlayH BlockMainBtnPauseX BlockMainBtnPauseY
+    BlockMainBtnPauseW BlockMainBtnPauseH BlockMainBtnNextX
+    BlockMainBtnNextY BlockMainBtnNextW BlockMainBtnNextH
+    BlockPlaylistBtnDownX BlockPlaylistBtnDownY BlockPlaylistBtnDownW
+    BlockPlaylistBtnDownH BlockPlaylistBtnUpX BlockPlaylistBtnUpY
+    BlockPlaylistBtnUpW BlockPlaylistBtnUpH BlockPlaylistBtnRemoveX
+    BlockPlaylistBtnRemoveY BlockPlaylistBtnRemoveW BlockPlaylistBtnRemoveH
+    BlockPlaylistBtnLoadX BlockPlaylistBtnLoadY BlockPlaylistBtnLoadW
+    BlockPlaylistBtnLoadH BlockPlaylistBtnSaveX BlockPlaylistBtnSaveY
+    BlockPlaylistBtnSaveW BlockPlaylistBtnSaveH ZoneListNbTracksParColonne
+    ZoneListPisteNumSaisieFont ZoneListPisteNumSaisieFontSize ZoneListPisteNumSaisieFontColor
+    ZoneListPisteNumSaisieFontHilight ZoneListPisteNumSaisieFontSizeHilight ZoneListPisteNumSaisieFontColorHilight
+    ZoneListPisteNumPisteFont ZoneListPisteNumPisteFontSize ZoneListPisteNumPisteFontColor
+    ZoneListPisteNumPisteFontHilight ZoneListPisteNumPisteFontSizeHilight ZoneListPisteNumPisteFontColorHilight
+    ZoneListPisteTitreTitreFont ZoneListPisteTitreTitreFontSize ZoneListPisteTitreTitreFontColor
+    ZoneListPisteTitreInterpreteFont ZoneListPisteTitreInterpreteFontSize ZoneListPisteTitreInterpreteFontColor
+    ZoneListPisteTitreTitreFontHilight ZoneListPisteTitreTitreFontSizeHilight ZoneListPisteTitreTitreFontColorHilight
+    ZoneListPisteTitreInterpreteFontHilight ZoneListPisteTitreInterpreteFontSizeHilight ZoneListPisteTitreInterpreteFontColorHilight
+    BlockCommandListBoxTexteX BlockCommandListBoxTexteY BlockCommandListBoxTexteW
+    BlockCommandListBoxTexteH BlockCommandListBoxTexteFont BlockCommandListBoxTexteFontSize
+    BlockCommandListBoxTexteFontColor BlockCommandListBoxTexteFontHilight BlockCommandListBoxTexteFontSizeHilight
+    BlockCommandListBoxTexteFontColorHilight BlockCommandListBoxChoiceTexteX BlockCommandListBoxChoiceTexteY
+    BlockCommandListBoxChoiceTexteW BlockCommandListBoxChoiceTexteH BlockCommandListBoxChoiceTexteFont
+    BlockCommandListBoxChoiceTexteFontSize BlockCommandListBoxChoiceTexteFontColor BlockCommandListBoxChoiceTexteFontHilight
+    BlockCommandListBoxChoiceTexteFontSizeHilight BlockCommandListBoxChoiceTexteFontColorHilight BlockCommandBtnTexteX
+    BlockCommandBtnTexteY BlockCommandBtnTexteW BlockCommandBtnTexteH
+    BlockCommandBtnTexteFont BlockCommandBtnTexteFontSize BlockCommandBtnTexteFontColor
+    BlockCommandBtnTexteFontHilight BlockCommandBtnTexteFontSizeHilight BlockCommandBtnTexteFontColorHilight
 )";
 
 QStringList LayoutKeyNames() {
@@ -111,7 +124,8 @@ class KeyTable {
   void TextBox(const QString& sec, const QString& prefix, bool hilight, Box b) {
     BlockRect(sec, prefix, [b](const ThemeModel& m) -> const ButtonRect& { return b(m).Box; });
     FontKeys(sec, prefix, "", [b](const ThemeModel& m) -> const FontStyle& { return b(m).Normal; });
-    if (hilight) FontKeys(sec, prefix, "Hilight", [b](const ThemeModel& m) -> const FontStyle& { return b(m).Hilight; });
+    if (hilight)
+      FontKeys(sec, prefix, "Hilight", [b](const ThemeModel& m) -> const FontStyle& { return b(m).Hilight; });
   }
 
   std::vector<KeyDef> keys;
@@ -189,18 +203,24 @@ struct CellKeyDef {
   std::function<QString(const ZoneListCell&)> get;
 };
 
-#define CELLNUM(f) {#f, [](const ZoneListCell& c) { return QString::number(c.f); }}
-#define CELLTEXT(f) {#f, [](const ZoneListCell& c) { return c.f; }}
+#define CELLNUM(f)                                                 \
+  {                                                                \
+#f, [](const ZoneListCell& c) { return QString::number(c.f); } \
+  }
+#define CELLTEXT(f)                               \
+  {                                               \
+#f, [](const ZoneListCell& c) { return c.f; } \
+  }
 
 const std::vector<CellKeyDef>& CellKeys() {
   static const std::vector<CellKeyDef> keys = {
-      CELLNUM(ZoneListPisteNumSaisieX), CELLNUM(ZoneListPisteNumSaisieY),   CELLNUM(ZoneListPisteNumSaisieW),
+      CELLNUM(ZoneListPisteNumSaisieX), CELLNUM(ZoneListPisteNumSaisieY),       CELLNUM(ZoneListPisteNumSaisieW),
       CELLNUM(ZoneListPisteNumSaisieH), CELLTEXT(ZoneListPisteNumSaisieLibele), CELLTEXT(ZoneListPisteNumSaisieKeys),
-      CELLNUM(ZoneListPisteNumPisteX),  CELLNUM(ZoneListPisteNumPisteY),    CELLNUM(ZoneListPisteNumPisteW),
-      CELLNUM(ZoneListPisteNumPisteH),  CELLNUM(ZoneListPisteCoverX),       CELLNUM(ZoneListPisteCoverY),
-      CELLNUM(ZoneListPisteCoverW),     CELLNUM(ZoneListPisteCoverH),       CELLNUM(ZoneListPisteTitreX),
-      CELLNUM(ZoneListPisteTitreY),     CELLNUM(ZoneListPisteTitreW),       CELLNUM(ZoneListPisteTitreH),
-      CELLNUM(ZoneListPisteHilightX),   CELLNUM(ZoneListPisteHilightY),     CELLNUM(ZoneListPisteHilightW),
+      CELLNUM(ZoneListPisteNumPisteX),  CELLNUM(ZoneListPisteNumPisteY),        CELLNUM(ZoneListPisteNumPisteW),
+      CELLNUM(ZoneListPisteNumPisteH),  CELLNUM(ZoneListPisteCoverX),           CELLNUM(ZoneListPisteCoverY),
+      CELLNUM(ZoneListPisteCoverW),     CELLNUM(ZoneListPisteCoverH),           CELLNUM(ZoneListPisteTitreX),
+      CELLNUM(ZoneListPisteTitreY),     CELLNUM(ZoneListPisteTitreW),           CELLNUM(ZoneListPisteTitreH),
+      CELLNUM(ZoneListPisteHilightX),   CELLNUM(ZoneListPisteHilightY),         CELLNUM(ZoneListPisteHilightW),
       CELLNUM(ZoneListPisteHilightH),
   };
   return keys;
@@ -273,9 +293,9 @@ class LogCapture {
       out.append(line.mid(19));
     return out;
   }
-  int Count(const QString& part) const {
+  int Count(const QString& text) const {
     int n = 0;
-    for (const QString& m : Messages()) n += m.contains(part) ? 1 : 0;
+    for (const QString& m : Messages()) n += m.contains(text) ? 1 : 0;
     return n;
   }
 
@@ -402,11 +422,14 @@ TEST_F(ThemeIniTest, KeyUnderAnotherSectionIsNotFound) {
 
 TEST_F(ThemeIniTest, TextValuesAreTrimmedAndCut) {
   const QString longName = QString(300, u'n');
-  const QString folder = Theme(("[BlockMain]\nBlockMainRemainFont=  Comic  Sans \t\nBlockMainRemainFontColor= 1, 2 ,3 \n"
-                                "BlockMainInsertCoinFont=" + longName + "\n[zonelistGauche1]\n"
-                                "ZoneListPisteNumSaisieLibele=   [AP]1  \nZoneListPisteNumSaisieKeys= 33|49 \n"
-                                "ZoneListPisteTitreX=  120  \n")
-                                   .toUtf8());
+  const QString folder =
+      Theme(("[BlockMain]\nBlockMainRemainFont=  Comic  Sans \t\nBlockMainRemainFontColor= 1, 2 ,3 \n"
+             "BlockMainInsertCoinFont=" +
+             longName +
+             "\n[zonelistGauche1]\n"
+             "ZoneListPisteNumSaisieLibele=   [AP]1  \nZoneListPisteNumSaisieKeys= 33|49 \n"
+             "ZoneListPisteTitreX=  120  \n")
+                .toUtf8());
   ThemeModel m;
   ASSERT_TRUE(ReadThemeIni(folder, "vertical", &m));
   ASSERT_TRUE(LoadThemePositionPistes(folder, &m));
@@ -481,14 +504,15 @@ TEST_F(ThemeIniTest, CellsPerPageKeptWithinOneToTen) {
   for (const Case& c : {Case{"6", 6, false}, Case{"1", 1, false}, Case{"10", 10, false}, Case{"12", 10, true},
                         Case{"0", 1, true}, Case{"-3", 1, true}, Case{"100", 10, true}}) {
     SCOPED_TRACE(c.value);
-    const QString folder = Theme(QByteArray("[zonelist]\nZoneListNbTracksParColonne=") + c.value + "\n",
-                                 QString("n%1").arg(n++));
+    const QString folder =
+        Theme(QByteArray("[zonelist]\nZoneListNbTracksParColonne=") + c.value + "\n", QString("n%1").arg(n++));
     LogCapture log;
     ThemeModel m;
     ASSERT_TRUE(ReadThemeIni(folder, "vertical", &m));
     EXPECT_EQ(m.ZoneListNbTracksParColonne, c.stored);
-    EXPECT_EQ(log.Count(QString("ZoneListNbTracksParColonne : %1 hors de 1 a 10, %2 utilise").arg(c.value).arg(c.stored)),
-              c.logged ? 1 : 0);
+    EXPECT_EQ(
+        log.Count(QString("ZoneListNbTracksParColonne : %1 hors de 1 a 10, %2 utilise").arg(c.value).arg(c.stored)),
+        c.logged ? 1 : 0);
   }
 }
 
@@ -515,6 +539,20 @@ TEST_F(ThemeIniTest, ReloadGivesBackTheFilesEmptyLabel) {
   EXPECT_EQ(m.ZoneListPiste[2][2].ZoneListPisteNumSaisieKeys, "66|50");
 }
 
+TEST_F(ThemeIniTest, EveryLoadSeesWhatTheSettingsWindowWrote) {
+  const QString folder =
+      Theme("[zonelist]\nZoneListNbTracksParColonne=4\n[zonelistGauche1]\nZoneListPisteNumSaisieKeys=65|49\n");
+  ThemeModel m;
+  ASSERT_TRUE(ReadThemeIni(folder, "vertical", &m));
+  ASSERT_TRUE(LoadThemePositionPistes(folder, &m));
+  ASSERT_TRUE(WriteIni(ThemeIniPath(folder), "zonelistGauche1", "ZoneListPisteNumSaisieKeys", "33|49"));
+  ASSERT_TRUE(WriteIni(ThemeIniPath(folder), "zonelist", "ZoneListNbTracksParColonne", "5"));
+  ASSERT_TRUE(ReadThemeIni(folder, "vertical", &m));
+  ASSERT_TRUE(LoadThemePositionPistes(folder, &m));
+  EXPECT_EQ(m.ZoneListNbTracksParColonne, 5);
+  EXPECT_EQ(m.ZoneListPiste[1][1].ZoneListPisteNumSaisieKeys, "33|49");
+}
+
 TEST_F(ThemeIniTest, MissingFolderOrFileLeavesTheModelAsItWas) {
   ThemeModel m;
   ASSERT_TRUE(ReadThemeIni(Theme(FullTheme(), "full"), "vertical", &m));
@@ -530,7 +568,7 @@ TEST_F(ThemeIniTest, MissingFolderOrFileLeavesTheModelAsItWas) {
     EXPECT_FALSE(LoadThemePositionPistes(folder, &m));
     EXPECT_TRUE(m == before);
     const QString expected = QString(name) == "nosuch" ? " : Dossier du theme introuvable : " + folder
-                                                        : " : theme.ini introuvable dans " + folder;
+                                                       : " : theme.ini introuvable dans " + folder;
     EXPECT_EQ(log.Messages(), (QStringList{expected, " : LoadThemePositionPistes", expected}));
   }
 }
@@ -542,24 +580,40 @@ TEST(ThemeNumberTest, ReadsDecimalNumbersInto16Bits) {
     int value;
   };
   const Case cases[] = {
-      {"120", ThemeNumber::kOk, 120},          {"-5", ThemeNumber::kOk, -5},
-      {"+7", ThemeNumber::kOk, 7},             {"007", ThemeNumber::kOk, 7},
-      {"-0", ThemeNumber::kOk, 0},             {"32767", ThemeNumber::kOk, 32767},
-      {"-32768", ThemeNumber::kOk, -32768},    {"12.5", ThemeNumber::kOk, 12},
-      {"13.5", ThemeNumber::kOk, 14},          {"12.50001", ThemeNumber::kOk, 13},
-      {"12.4999", ThemeNumber::kOk, 12},       {"-12.5", ThemeNumber::kOk, -12},
-      {"-13.5", ThemeNumber::kOk, -14},        {".5", ThemeNumber::kOk, 0},
-      {"7.", ThemeNumber::kOk, 7},             {"32767.4", ThemeNumber::kOk, 32767},
-      {"32768", ThemeNumber::kOutOfRange, 32767}, {"-32769", ThemeNumber::kOutOfRange, -32768},
-      {"40000", ThemeNumber::kOutOfRange, 32767}, {"32767.5", ThemeNumber::kOutOfRange, 32767},
+      {"120", ThemeNumber::kOk, 120},
+      {"-5", ThemeNumber::kOk, -5},
+      {"+7", ThemeNumber::kOk, 7},
+      {"007", ThemeNumber::kOk, 7},
+      {"-0", ThemeNumber::kOk, 0},
+      {"32767", ThemeNumber::kOk, 32767},
+      {"-32768", ThemeNumber::kOk, -32768},
+      {"12.5", ThemeNumber::kOk, 12},
+      {"13.5", ThemeNumber::kOk, 14},
+      {"12.50001", ThemeNumber::kOk, 13},
+      {"12.4999", ThemeNumber::kOk, 12},
+      {"-12.5", ThemeNumber::kOk, -12},
+      {"-13.5", ThemeNumber::kOk, -14},
+      {".5", ThemeNumber::kOk, 0},
+      {"7.", ThemeNumber::kOk, 7},
+      {"32767.4", ThemeNumber::kOk, 32767},
+      {"32768", ThemeNumber::kOutOfRange, 32767},
+      {"-32769", ThemeNumber::kOutOfRange, -32768},
+      {"40000", ThemeNumber::kOutOfRange, 32767},
+      {"32767.5", ThemeNumber::kOutOfRange, 32767},
       {"99999999999999999999999", ThemeNumber::kOutOfRange, 32767},
       {"-99999999999999999999999", ThemeNumber::kOutOfRange, -32768},
-      {"", ThemeNumber::kInvalid, 0},          {"abc", ThemeNumber::kInvalid, 0},
-      {"12px", ThemeNumber::kInvalid, 0},      {"1 2", ThemeNumber::kInvalid, 0},
-      {"1e3", ThemeNumber::kInvalid, 0},       {"0x10", ThemeNumber::kInvalid, 0},
-      {"-", ThemeNumber::kInvalid, 0},         {".", ThemeNumber::kInvalid, 0},
-      {"1.2.3", ThemeNumber::kInvalid, 0},     {"1,5", ThemeNumber::kInvalid, 0},
-      {"--1", ThemeNumber::kInvalid, 0},       {"\xd9\xa3", ThemeNumber::kInvalid, 0},  // Arabic-Indic three
+      {"", ThemeNumber::kInvalid, 0},
+      {"abc", ThemeNumber::kInvalid, 0},
+      {"12px", ThemeNumber::kInvalid, 0},
+      {"1 2", ThemeNumber::kInvalid, 0},
+      {"1e3", ThemeNumber::kInvalid, 0},
+      {"0x10", ThemeNumber::kInvalid, 0},
+      {"-", ThemeNumber::kInvalid, 0},
+      {".", ThemeNumber::kInvalid, 0},
+      {"1.2.3", ThemeNumber::kInvalid, 0},
+      {"1,5", ThemeNumber::kInvalid, 0},
+      {"--1", ThemeNumber::kInvalid, 0},
+      {"\xd9\xa3", ThemeNumber::kInvalid, 0},  // Arabic-Indic three
   };
   for (const Case& c : cases) {
     std::int16_t v = 99;
