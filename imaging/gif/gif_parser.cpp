@@ -1,0 +1,268 @@
+#include "imaging/gif/gif_parser.h"
+
+#include <array>
+#include <cstring>
+
+namespace melodeck {
+
+namespace {
+
+constexpr int kMaxCodes = 4096;
+
+bool SignatureMatches(std::span<const std::uint8_t> data) {
+  if (data.size() < 6) return false;
+  auto lower = [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? std::uint8_t(c + 32) : c; };
+  if (lower(data[0]) != 'g' || lower(data[1]) != 'i' || lower(data[2]) != 'f') return false;
+  if (data[3] == '8' && data[4] == '9' && lower(data[5]) == 'a') return true;
+  return data[3] == '8' && data[4] == '7' && lower(data[5]) == 'a';
+}
+
+// Reads LZW codes from a sub-block chain, least significant bit first.
+class SubBlockBits {
+ public:
+  SubBlockBits(std::span<const std::uint8_t> data, std::size_t firstLength)
+      : data_(data), next_(firstLength), blockEnd_(firstLength) {}
+
+  // The next code of `size` bits, or -1 when the data end.
+  int Read(int size) {
+    while (count_ < size) {
+      if (pos_ == blockEnd_ && !NextBlock()) return -1;
+      acc_ |= std::uint32_t(data_[pos_++]) << count_;
+      count_ += 8;
+    }
+    int code = int(acc_ & ((1u << size) - 1));
+    acc_ >>= size;
+    count_ -= size;
+    return code;
+  }
+
+ private:
+  bool NextBlock() {
+    if (ended_ || next_ >= data_.size() || data_[next_] == 0) {
+      ended_ = true;
+      return false;
+    }
+    pos_ = next_ + 1;
+    blockEnd_ = pos_ + data_[next_];
+    if (blockEnd_ > data_.size()) blockEnd_ = data_.size();
+    next_ = blockEnd_;
+    return pos_ < blockEnd_;
+  }
+
+  std::span<const std::uint8_t> data_;
+  std::size_t next_;      // position of the next length byte
+  std::size_t pos_ = 0;   // next data byte of the current block
+  std::size_t blockEnd_;
+  std::uint32_t acc_ = 0;
+  int count_ = 0;
+  bool ended_ = false;
+};
+
+// Places decoded indices in the host rows: GIF row y goes to storage row height-1-y,
+// interlaced images in their four passes.
+class PixelSink {
+ public:
+  PixelSink(const GifFirstImage& image, std::uint8_t* bits,
+            const std::array<std::array<std::uint8_t, 4>, 256>& palette)
+      : width_(image.width), height_(image.height), interlaced_(image.interlaced), bits_(bits),
+        palette_(palette) {
+    row_ = RowStart(0);
+  }
+
+  bool Full() const { return done_; }
+
+  void Put(std::uint8_t index) {
+    std::memcpy(row_ + std::size_t(x_) * 4, palette_[index].data(), 4);
+    if (++x_ < width_) return;
+    x_ = 0;
+    if (!interlaced_) {
+      ++y_;
+    } else {
+      static constexpr int kStart[4] = {0, 4, 2, 1};
+      static constexpr int kStep[4] = {8, 8, 4, 2};
+      y_ += kStep[pass_];
+      while (y_ >= height_ && pass_ < 3) {
+        ++pass_;
+        y_ = kStart[pass_];
+      }
+    }
+    if (y_ >= height_) {
+      done_ = true;
+      return;
+    }
+    row_ = RowStart(y_);
+  }
+
+ private:
+  std::uint8_t* RowStart(int y) const {
+    return bits_ + std::size_t(height_ - 1 - y) * std::size_t(width_) * 4;
+  }
+
+  int width_, height_;
+  bool interlaced_;
+  std::uint8_t* bits_;
+  const std::array<std::array<std::uint8_t, 4>, 256>& palette_;
+  std::uint8_t* row_;
+  int x_ = 0, y_ = 0, pass_ = 0;
+  bool done_ = false;
+};
+
+}  // namespace
+
+bool cGIFparser::SkipSubBlocks(std::span<const std::uint8_t> data, std::size_t* pos) {
+  std::size_t p = *pos;
+  while (true) {
+    if (p >= data.size()) return false;
+    std::uint8_t length = data[p];
+    if (length == 0) break;
+    p += std::size_t(length) + 1;
+  }
+  *pos = p + 1;
+  return true;
+}
+
+GifWalk cGIFparser::ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* image) {
+  if (!SignatureMatches(data)) return GifWalk::NotGif;
+  if (data.size() < 13) return GifWalk::Broken;
+  int entries = 0;
+  std::size_t tablePos = 13;
+  std::size_t pos = 13;
+  if (data[10] & 0x80) {
+    entries = 1 << ((data[10] & 7) + 1);
+    pos += std::size_t(entries) * 3;
+  }
+  if (pos > data.size()) return GifWalk::Broken;
+
+  bool transparent = false;
+  int transparentIndex = -1;
+  std::size_t imagePos = 0;
+  while (true) {
+    if (pos >= data.size()) return GifWalk::Broken;
+    std::uint8_t block = data[pos];
+    if (block == 0x00) {
+      ++pos;
+    } else if (block == 0x21) {
+      std::size_t label = pos + 1;
+      if (label + 1 >= data.size()) return GifWalk::Broken;
+      if (data[label] == 0xF9) {
+        // Walked by its own size byte; a block too short for the packed field and the
+        // index gives no transparency.
+        std::size_t size = data[label + 1];
+        if (label + 2 + size > data.size()) return GifWalk::Broken;
+        transparent = size >= 4 && (data[label + 2] & 1);
+        if (transparent) transparentIndex = data[label + 5];
+        pos = label + 2 + size;
+      } else {
+        pos = label + 1;
+      }
+      if (!SkipSubBlocks(data, &pos)) return GifWalk::Broken;
+    } else if (block == 0x2C) {
+      imagePos = pos;
+      pos += 9;
+      if (pos >= data.size()) return GifWalk::Broken;
+      if (data[pos] & 0x80) {
+        entries = 1 << ((data[pos] & 7) + 1);
+        tablePos = imagePos + 10;
+        pos += std::size_t(entries) * 3;
+      }
+      break;
+    } else {
+      return GifWalk::NotGif;
+    }
+  }
+
+  pos += 1;  // past the packed field or the local table
+  std::size_t codeSizePos = pos;
+  pos += 1;  // past the minimum code size
+  if (!SkipSubBlocks(data, &pos)) return GifWalk::Broken;
+  std::size_t imageEnd = pos - 1;
+  if (imageEnd - imagePos < 3 || entries == 0) return GifWalk::NotGif;
+
+  image->width = data[imagePos + 5] | (data[imagePos + 6] << 8);
+  image->height = data[imagePos + 7] | (data[imagePos + 8] << 8);
+  image->interlaced = (data[imagePos + 9] & 0x40) != 0;
+  image->tablePos = tablePos;
+  image->entries = entries;
+  image->transparentIndex = transparent ? transparentIndex : -1;
+  image->codeSizePos = codeSizePos;
+  return GifWalk::Found;
+}
+
+bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFirstImage& image,
+                                std::uint8_t* bits) {
+  if (image.codeSizePos >= data.size()) return false;
+  const int minCodeSize = data[image.codeSizePos];
+  if (minCodeSize < 2 || minCodeSize > 8) return false;
+
+  std::array<std::array<std::uint8_t, 4>, 256> palette{};
+  for (int i = 0; i < 256; ++i) {
+    std::size_t at = image.tablePos + std::size_t(i) * 3;
+    if (i < image.entries && at + 3 <= data.size()) {
+      palette[i] = {data[at + 2], data[at + 1], data[at], 255};
+    } else {
+      palette[i] = {0, 0, 0, 255};
+    }
+  }
+  if (image.transparentIndex >= 0) palette[image.transparentIndex] = {0, 0, 0, 0};
+
+  PixelSink sink(image, bits, palette);
+  SubBlockBits reader(data, image.codeSizePos + 1);
+
+  // The code table as flat arrays: each code is its prefix code plus one last index.
+  std::array<std::uint16_t, kMaxCodes> prefix;
+  std::array<std::uint8_t, kMaxCodes> suffix;
+  std::array<std::uint8_t, kMaxCodes> first;
+  std::array<std::uint16_t, kMaxCodes> length;
+  std::array<std::uint8_t, kMaxCodes> stack;
+
+  const int clear = 1 << minCodeSize;
+  const int endCode = clear + 1;
+  for (int i = 0; i < clear; ++i) {
+    prefix[i] = 0;
+    suffix[i] = first[i] = std::uint8_t(i);
+    length[i] = 1;
+  }
+  int codeSize = minCodeSize + 1;
+  int next = clear + 2;
+  int prev = -1;
+
+  while (!sink.Full()) {
+    int code = reader.Read(codeSize);
+    if (code < 0 || code == endCode) break;
+    if (code == clear) {
+      codeSize = minCodeSize + 1;
+      next = clear + 2;
+      prev = -1;
+      continue;
+    }
+    if (prev < 0) {
+      if (code >= clear) break;
+      sink.Put(std::uint8_t(code));
+      prev = code;
+      continue;
+    }
+    if (code > next || code >= kMaxCodes) break;  // not a code of the table
+    if (next < kMaxCodes) {
+      // The new entry is prev's string plus the first index of code's string (of prev's
+      // own when code is the entry being made).
+      prefix[next] = std::uint16_t(prev);
+      suffix[next] = code == next ? first[prev] : first[code];
+      first[next] = first[prev];
+      length[next] = std::uint16_t(length[prev] + 1);
+      ++next;
+      if (next == (1 << codeSize) && codeSize < 12) ++codeSize;
+    }
+    int n = length[code];
+    int c = code;
+    for (int i = n - 1; i >= 0; --i) {
+      stack[i] = suffix[c];
+      c = prefix[c];
+    }
+    for (int i = 0; i < n && !sink.Full(); ++i) sink.Put(stack[i]);
+    prev = code;
+  }
+  while (!sink.Full()) sink.Put(0);
+  return true;
+}
+
+}  // namespace melodeck
