@@ -21,7 +21,7 @@ bool SignatureMatches(std::span<const std::uint8_t> data) {
 class SubBlockBits {
  public:
   SubBlockBits(std::span<const std::uint8_t> data, std::size_t firstLength)
-      : data_(data), next_(firstLength), blockEnd_(firstLength) {}
+      : data_(data), next_(firstLength), pos_(firstLength), blockEnd_(firstLength) {}
 
   // The next code of `size` bits, or -1 when the data end.
   int Read(int size) {
@@ -51,7 +51,7 @@ class SubBlockBits {
 
   std::span<const std::uint8_t> data_;
   std::size_t next_;      // position of the next length byte
-  std::size_t pos_ = 0;   // next data byte of the current block
+  std::size_t pos_;       // next data byte of the current block
   std::size_t blockEnd_;
   std::uint32_t acc_ = 0;
   int count_ = 0;
@@ -190,7 +190,7 @@ GifWalk cGIFparser::ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* 
 
 bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFirstImage& image,
                                 std::uint8_t* bits) {
-  if (image.codeSizePos >= data.size()) return false;
+  if (image.width <= 0 || image.height <= 0 || image.codeSizePos >= data.size()) return false;
   const int minCodeSize = data[image.codeSizePos];
   if (minCodeSize < 2 || minCodeSize > 8) return false;
 

@@ -208,6 +208,8 @@ bool cICOparser::DibRowsToBgra32(int i, std::uint8_t* bits) const {
   if (begin + 40 > end) return false;
   const std::uint32_t headerSize = Le32(data_, begin);
   if (headerSize < 40 || headerSize > 124) return false;
+  // Rows are read at the directory's width; a header that disagrees is refused.
+  if (Le32(data_, begin + 4) != std::uint32_t(width)) return false;
   if (Le32(data_, begin + 16) != kBiRgb) return false;
   const std::uint64_t bitsOffset = EntryBitsOffset(i);
   const std::uint64_t rowBytes = IcoRowBytes(std::uint64_t(width), std::uint64_t(bitCount));
