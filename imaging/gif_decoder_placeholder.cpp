@@ -1,0 +1,18 @@
+// Stands in for cGIFparser until it is built: takes nothing, so these files reach the system
+// picture loader at the end of the chain. The decoder's own file replaces this one (delete
+// this file when defining NewGifDecoder).
+#include "imaging/image_decoder.h"
+
+namespace melodeck {
+namespace {
+
+class NoGifDecoder : public ImageDecoder {
+ public:
+  bool LoadStream(ByteView, cAlphaImage&, DecodeRequest&) override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<ImageDecoder> NewGifDecoder() { return std::make_unique<NoGifDecoder>(); }
+
+}  // namespace melodeck

@@ -1,0 +1,111 @@
+#pragma once
+
+#include "platform/surface/device_context.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+#include <optional>
+
+namespace melodeck {
+
+// What a text primitive needs of a surface: the current font face and size (points, at
+// 96 dpi), the text colour, measures in pixels, and text placed by its top-left corner.
+class TextSurface {
+ public:
+  virtual ~TextSurface() = default;
+  virtual void SetFont(const QString& face, int points) = 0;
+  virtual void SetTextColor(const QColor& colour) = 0;
+  virtual int TextWidth(const QString& text) = 0;
+  virtual int TextHeight(const QString& text) = 0;
+  // Writes the text with the top-left of its cell at (x, y), over the pixels already there.
+  virtual void TextOutA(int x, int y, const QString& text) = 0;
+};
+
+// A picture box: a persistent 32-bit premultiplied pixel buffer that keeps what is drawn
+// into it, with a back colour, a device context for BitBlt, StretchBlt and Render, and a
+// current font and text colour. Sizes are device pixels.
+class PictureBox : public TextSurface {
+ public:
+  explicit PictureBox(int width = 0, int height = 0);
+  ~PictureBox() override;
+  PictureBox(const PictureBox&) = delete;
+  PictureBox& operator=(const PictureBox&) = delete;
+
+  int Width() const { return image_.width(); }
+  int Height() const { return image_.height(); }
+  // A new size; the content is then cleared to the back colour.
+  void SetSize(int width, int height);
+
+  const QColor& BackColor() const { return backColor_; }
+  void SetBackColor(const QColor& colour) { backColor_ = colour; }
+  // Fills the whole surface with the back colour.
+  void Cls();
+  // Shows the current content (on-screen boxes); nothing for an off-screen box.
+  virtual void Refresh() {}
+
+  // The device context; its bitmap is this box's pixels. SetStretchBltMode sets its mode.
+  DeviceContext* hDC() { return &dc_; }
+  // The pixels (Format_ARGB32_Premultiplied). Draw through hDC(), never into a copy.
+  const QImage& image() const { return image_; }
+
+  // Holds the picture: the box takes its size and shows it over the back colour.
+  void SetPicture(const QImage& picture);
+
+  QString FontName() const { return fontName_; }
+  int FontSize() const { return fontSize_; }
+  QColor ForeColor() const { return foreColor_; }
+
+  void SetFont(const QString& face, int points) override;
+  void SetTextColor(const QColor& colour) override { foreColor_ = colour; }
+  int TextWidth(const QString& text) override;
+  int TextHeight(const QString& text) override;
+  void TextOutA(int x, int y, const QString& text) override;
+
+  // Font points to pixels at 96 dpi (MulDiv(points, 96, 72)); at least 1.
+  static int PointsToPixels(int points);
+
+ protected:
+  // Called after the pixels changed in `area` (on-screen boxes schedule a repaint).
+  virtual void Changed(const QRect& area) { (void)area; }
+
+ private:
+  QImage image_;
+  DeviceContext dc_;
+  QColor backColor_{Qt::black};
+  QString fontName_;
+  int fontSize_ = 8;
+  QColor foreColor_{Qt::black};
+  QFont font_;
+  std::optional<QFontMetrics> metrics_;
+};
+
+// A picture box on the window: a widget that shows its buffer. Drawing goes into the buffer
+// outside of painting; Refresh repaints at once.
+class ScreenPictureBox : public QWidget, public PictureBox {
+  Q_OBJECT
+
+ public:
+  explicit ScreenPictureBox(QWidget* parent = nullptr);
+
+  int Left() const { return x(); }
+  int Top() const { return y(); }
+  // Places and sizes the box (the buffer follows the size and is cleared).
+  void Move(int left, int top, int width, int height);
+  bool Visible() const { return isVisible(); }
+  void SetVisible(bool visible) { setVisible(visible); }
+  // The window handle: parent of the video window.
+  QWidget* hWnd() { return this; }
+
+  void Refresh() override;
+
+ protected:
+  void Changed(const QRect& area) override;
+  void paintEvent(QPaintEvent* event) override;
+};
+
+}  // namespace melodeck

@@ -1,0 +1,98 @@
+#include "render/draw_text.h"
+
+#include "platform/log/log.h"
+
+#include <QSet>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+
+namespace melodeck {
+namespace {
+
+const QString kEllipsis = QStringLiteral("...");
+
+// A colour part: a number (blanks around it allowed) clamped to 0..255; anything else is 0.
+int ColourPart(const QStringList& parts, int i, bool& bad) {
+  if (i >= parts.size()) {
+    bad = true;
+    return 0;
+  }
+  bool ok = false;
+  const double v = parts[i].trimmed().toDouble(&ok);
+  if (!ok || !std::isfinite(v)) {
+    bad = true;
+    return 0;
+  }
+  const double n = std::nearbyint(v);
+  if (n < 0 || n > 255) bad = true;
+  return static_cast<int>(std::clamp(n, 0.0, 255.0));
+}
+
+// Removes the last character, never half of a surrogate pair.
+void DropLastCharacter(QString& text) {
+  const qsizetype n = text.size();
+  if (n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate())
+    text.chop(2);
+  else
+    text.chop(1);
+}
+
+int NearestEven(double v) { return static_cast<int>(std::nearbyint(v)); }
+
+}  // namespace
+
+void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+              const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall) {
+  if (logCall) {
+    LogLine(QStringLiteral(" : DrawText (") + Texte + ',' + QString::number(X) + ',' + QString::number(Y) + ',' +
+            QString::number(W) + ',' + QString::number(H) + ',' + Typo + ',' + QString::number(TypoSize) + ',' +
+            TypoColor + ',' + TypoAlign + ',' + TypoVAlign + ')');
+  }
+  Dest.SetFont(Typo, TypoSize);
+  const QStringList parts = TypoColor.split(',');
+
+  QString text = Texte;
+  int w = Dest.TextWidth(text);
+  while (w > W && !text.isEmpty()) {
+    DropLastCharacter(text);
+    w = Dest.TextWidth(text + kEllipsis);
+  }
+  if (text != Texte) text += kEllipsis;
+
+  w = Dest.TextWidth(text);
+  const int h = Dest.TextHeight(text);
+  const QString align = TypoAlign.toLower();
+  const QString valign = TypoVAlign.toLower();
+  double x, y;
+  if (align == QLatin1String("left"))
+    x = X;
+  else if (align == QLatin1String("right"))
+    x = double(X) + W - w;
+  else
+    x = X + W / 2.0 - w / 2.0;
+  if (valign == QLatin1String("top"))
+    y = Y;
+  else if (valign == QLatin1String("bottom"))
+    y = double(Y) + H - h;
+  else
+    y = Y + H / 2.0 - h / 2.0;
+
+  bool bad = false;
+  const int red = ColourPart(parts, 0, bad);
+  const int green = ColourPart(parts, 1, bad);
+  const int blue = ColourPart(parts, 2, bad);
+  if (bad) {
+    // Once per colour text, not on every paint.
+    static QSet<QString> reported;
+    if (!reported.contains(TypoColor) && reported.size() < 256) {
+      reported.insert(TypoColor);
+      LogLine(QStringLiteral(" : DrawText couleur invalide (") + TypoColor + ')');
+    }
+  }
+  Dest.SetTextColor(QColor(red, green, blue));
+  Dest.TextOutA(NearestEven(x), NearestEven(y), text);
+}
+
+}  // namespace melodeck

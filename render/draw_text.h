@@ -1,0 +1,19 @@
+#pragma once
+
+#include "platform/surface/picture_box.h"
+
+#include <QString>
+
+namespace melodeck {
+
+// Writes one line of text into the box (X, Y, W, H) of a surface, in the font face `Typo` of
+// `TypoSize` points and the colour `TypoColor` ("red,green,blue"), placed by `TypoAlign`
+// ("left", "right", else centred) and `TypoVAlign` ("top", "bottom", else centred), compared
+// in lower case. A text wider than the box loses characters from its end until it fits with
+// "..." appended ("..." alone when nothing fits). The surface keeps the font and colour.
+// Every call is logged (" : DrawText (" + the ten arguments + ")") unless `logCall` is off
+// (the on-screen keyboard's texts).
+void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+              const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall = true);
+
+}  // namespace melodeck
