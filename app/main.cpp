@@ -1,33 +1,19 @@
 #include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
 
-#include "platform/fs/fs.h"
-#include "platform/log/log.h"
-
-namespace {
-
-class MainWindow : public QWidget {
- protected:
-  void keyPressEvent(QKeyEvent* e) override {
-    if (e->key() == Qt::Key_Escape) close();
-  }
-};
-
-}  // namespace
+#include "control/form_main.h"
+#include "platform/toolkit/screen.h"
+#include "platform/toolkit/termination.h"
+#include "settings/form_config.h"
 
 int main(int argc, char** argv) {
+  melodeck::DisableHighDpiScaling();
   QApplication app(argc, argv);
-  melodeck::LogWriter log(melodeck::JoinPath(melodeck::ExecutableFolder(), QStringLiteral("melodeck.log")));
-  melodeck::ScopedLogWriter installed(&log);
-  log.Start({QStringLiteral(" : Lancement de l'application")});
-  MainWindow w;
-  QPalette pal = w.palette();
-  pal.setColor(QPalette::Window, Qt::black);
-  w.setPalette(pal);
-  w.setAutoFillBackground(true);
-  w.showFullScreen();
-  const int rc = app.exec();
-  melodeck::LogLine(QStringLiteral(" Fin "));
-  return rc;
+  melodeck::QuitOnTerminationSignals();
+  melodeck::FormConfigWindow settings;
+  melodeck::FormMainOptions options;
+  options.settings = &settings;
+  melodeck::Form_Main form(options);
+  form.Form_Load();
+  if (form.Quitting()) return 0;
+  return app.exec();
 }

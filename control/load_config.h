@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+#include "platform/display/display.h"
+
+namespace melodeck {
+
+class Form_Main;
+
+// Reads config.ini of the program folder into the settings of the jukebox state, in the
+// file's reading order and with each key's read mode; opens the settings window when no
+// music folder is configured; sets the full-screen mode; picks the window's pointer.
+// Returns false when it has ended the program (still no music folder): the caller returns
+// at once.
+bool LoadConfig(Form_Main& f);
+
+// The mode of a FullscreenSize value ("1024x768 32bits", "800x600 16", "1280x1024"), read
+// strictly: width and height above 0, the depth optional (0 = keep the current depth).
+std::optional<DisplayMode> ParseFullscreenSize(const QString& value);
+
+}  // namespace melodeck

@@ -1,0 +1,7 @@
+#include "settings/form_config.h"
+
+namespace melodeck {
+
+void FormConfigWindow::ShowFormConfig(Form_Main&) {}
+
+}  // namespace melodeck

@@ -1,0 +1,62 @@
+#pragma once
+// A whole jukebox for tests: Form_Main in a scratch program folder, with a fake display, the
+// message boxes recorded and the log's clock fixed at 2024-03-01 18:45:07. Header-only, so
+// that only the tests that use it link control/.
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+
+#include "control/form_main.h"
+#include "platform/display/display.h"
+#include "platform/toolkit/message_box.h"
+#include "support/temp_folder.h"
+
+namespace melodeck::test {
+
+class TestJukebox {
+ public:
+  explicit TestJukebox(DisplayMode screen = {1920, 1080, 24},
+                       std::vector<DisplayMode> modes = {{1920, 1080, 24}, {1280, 1024, 24}, {1024, 768, 24},
+                                                         {800, 600, 24}})
+      : display(screen, std::move(modes)), installedBoxes_(&boxes) {}
+
+  // Writes config.ini of the program folder.
+  void WriteConfig(const QByteArray& ini) const { folder.write(QStringLiteral("config.ini"), ini); }
+
+  // The jukebox, built on first use (set `settings` before).
+  Form_Main& form() {
+    if (!form_) {
+      FormMainOptions options;
+      options.programFolder = folder.path();
+      options.display = &display;
+      options.settings = settings;
+      options.logClock = [this] { return clockMs; };
+      form_ = std::make_unique<Form_Main>(options);
+    }
+    return *form_;
+  }
+  JukeboxState& state() { return form().state; }
+  void Destroy() { form_.reset(); }
+
+  // The log's lines without their time stamps ("2024-03-01 18:45:07" is 19 characters).
+  QStringList LogMessages() const {
+    QStringList out;
+    for (const QString& line : QString::fromUtf8(folder.read(QStringLiteral("melodeck.log"))).split(QStringLiteral("\r\n")))
+      if (!line.isEmpty()) out << line.mid(19);
+    return out;
+  }
+
+  TempFolder folder;
+  FakeDisplayBackend display;
+  RecordingMessageBoxes boxes;
+  SettingsWindow* settings = nullptr;
+  qint64 clockMs = QDateTime(QDate(2024, 3, 1), QTime(18, 45, 7)).toMSecsSinceEpoch();
+
+ private:
+  ScopedMessageBoxes installedBoxes_;
+  std::unique_ptr<Form_Main> form_;
+};
+
+}  // namespace melodeck::test
