@@ -24,9 +24,13 @@ function(melodeck_tests folder)
     set_target_properties(${exe} PROPERTIES AUTOMOC ON)
     target_link_libraries(${exe} PRIVATE melodeck_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
     target_compile_options(${exe} PRIVATE -include ${CMAKE_SOURCE_DIR}/tests/support/qt_printers.h)
+    # The environment goes through `cmake -E env` (for discovery and runs alike): an
+    # ENVIRONMENT property would keep only the first variable of the list.
+    set_target_properties(${exe} PROPERTIES
+      CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${MELODECK_TEST_ENV}")
     gtest_discover_tests(${exe}
       DISCOVERY_MODE PRE_TEST
       DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "${MELODECK_TEST_ENV}" TIMEOUT 300)
+      PROPERTIES TIMEOUT 300)
   endforeach()
 endfunction()
