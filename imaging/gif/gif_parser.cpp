@@ -1,5 +1,7 @@
 #include "imaging/gif/gif_parser.h"
 
+#include "imaging/alpha_image.h"
+
 #include <array>
 #include <cstring>
 
@@ -9,8 +11,9 @@ namespace {
 
 constexpr int kMaxCodes = 4096;
 
-bool SignatureMatches(std::span<const std::uint8_t> data) {
-  if (data.size() < 6) return false;
+bool SignatureMatches(ByteView view) {
+  if (!view.Has(0, 6)) return false;
+  const std::uint8_t* data = view.data();
   auto lower = [](std::uint8_t c) { return (c >= 'A' && c <= 'Z') ? std::uint8_t(c + 32) : c; };
   if (lower(data[0]) != 'g' || lower(data[1]) != 'i' || lower(data[2]) != 'f') return false;
   if (data[3] == '8' && data[4] == '9' && lower(data[5]) == 'a') return true;
@@ -20,8 +23,8 @@ bool SignatureMatches(std::span<const std::uint8_t> data) {
 // Reads LZW codes from a sub-block chain, least significant bit first.
 class SubBlockBits {
  public:
-  SubBlockBits(std::span<const std::uint8_t> data, std::size_t firstLength)
-      : data_(data), next_(firstLength), pos_(firstLength), blockEnd_(firstLength) {}
+  SubBlockBits(ByteView data, std::int64_t firstLength)
+      : data_(data.data()), size_(data.size()), next_(firstLength), pos_(firstLength), blockEnd_(firstLength) {}
 
   // The next code of `size` bits, or -1 when the data end.
   int Read(int size) {
@@ -38,21 +41,22 @@ class SubBlockBits {
 
  private:
   bool NextBlock() {
-    if (ended_ || next_ >= data_.size() || data_[next_] == 0) {
+    if (ended_ || next_ >= size_ || data_[next_] == 0) {
       ended_ = true;
       return false;
     }
     pos_ = next_ + 1;
     blockEnd_ = pos_ + data_[next_];
-    if (blockEnd_ > data_.size()) blockEnd_ = data_.size();
+    if (blockEnd_ > size_) blockEnd_ = size_;
     next_ = blockEnd_;
     return pos_ < blockEnd_;
   }
 
-  std::span<const std::uint8_t> data_;
-  std::size_t next_;      // position of the next length byte
-  std::size_t pos_;       // next data byte of the current block
-  std::size_t blockEnd_;
+  const std::uint8_t* data_;
+  std::int64_t size_;
+  std::int64_t next_;      // position of the next length byte
+  std::int64_t pos_;       // next data byte of the current block
+  std::int64_t blockEnd_;
   std::uint32_t acc_ = 0;
   int count_ = 0;
   bool ended_ = false;
@@ -109,61 +113,64 @@ class PixelSink {
 
 }  // namespace
 
-bool cGIFparser::SkipSubBlocks(std::span<const std::uint8_t> data, std::size_t* pos) {
-  std::size_t p = *pos;
+bool cGIFparser::SkipSubBlocks(ByteView data, std::int64_t* pos) {
+  std::int64_t p = *pos;
   while (true) {
-    if (p >= data.size()) return false;
-    std::uint8_t length = data[p];
-    if (length == 0) break;
-    p += std::size_t(length) + 1;
+    const auto length = data.U8(p);
+    if (!length) return false;
+    if (*length == 0) break;
+    p += std::int64_t(*length) + 1;
   }
   *pos = p + 1;
   return true;
 }
 
-GifWalk cGIFparser::ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* image) {
+GifWalk cGIFparser::ParseGIF(ByteView data, GifFirstImage* image) {
   if (!SignatureMatches(data)) return GifWalk::NotGif;
-  if (data.size() < 13) return GifWalk::Broken;
+  const auto screenPacked = data.U8(10);
+  if (!screenPacked) return GifWalk::Broken;
   int entries = 0;
-  std::size_t tablePos = 13;
-  std::size_t pos = 13;
-  if (data[10] & 0x80) {
-    entries = 1 << ((data[10] & 7) + 1);
-    pos += std::size_t(entries) * 3;
+  std::int64_t tablePos = 13;
+  std::int64_t pos = 13;
+  if (*screenPacked & 0x80) {
+    entries = 1 << ((*screenPacked & 7) + 1);
+    pos += std::int64_t(entries) * 3;
   }
-  if (pos > data.size()) return GifWalk::Broken;
+  if (!data.Has(0, pos)) return GifWalk::Broken;
 
   bool transparent = false;
   int transparentIndex = -1;
-  std::size_t imagePos = 0;
+  std::int64_t imagePos = 0;
   while (true) {
-    if (pos >= data.size()) return GifWalk::Broken;
-    std::uint8_t block = data[pos];
-    if (block == 0x00) {
+    const auto block = data.U8(pos);
+    if (!block) return GifWalk::Broken;
+    if (*block == 0x00) {
       ++pos;
-    } else if (block == 0x21) {
-      std::size_t label = pos + 1;
-      if (label + 1 >= data.size()) return GifWalk::Broken;
-      if (data[label] == 0xF9) {
+    } else if (*block == 0x21) {
+      const std::int64_t label = pos + 1;
+      const auto kind = data.U8(label);
+      if (!kind) return GifWalk::Broken;
+      if (*kind == 0xF9) {
         // Walked by its own size byte; a block too short for the packed field and the
         // index gives no transparency.
-        std::size_t size = data[label + 1];
-        if (label + 2 + size > data.size()) return GifWalk::Broken;
-        transparent = size >= 4 && (data[label + 2] & 1);
-        if (transparent) transparentIndex = data[label + 5];
-        pos = label + 2 + size;
+        const auto size = data.U8(label + 1);
+        if (!size || !data.Has(label + 2, *size)) return GifWalk::Broken;
+        transparent = *size >= 4 && (*data.U8(label + 2) & 1);
+        if (transparent) transparentIndex = *data.U8(label + 5);
+        pos = label + 2 + *size;
       } else {
         pos = label + 1;
       }
       if (!SkipSubBlocks(data, &pos)) return GifWalk::Broken;
-    } else if (block == 0x2C) {
+    } else if (*block == 0x2C) {
       imagePos = pos;
       pos += 9;
-      if (pos >= data.size()) return GifWalk::Broken;
-      if (data[pos] & 0x80) {
-        entries = 1 << ((data[pos] & 7) + 1);
+      const auto packed = data.U8(pos);
+      if (!packed) return GifWalk::Broken;
+      if (*packed & 0x80) {
+        entries = 1 << ((*packed & 7) + 1);
         tablePos = imagePos + 10;
-        pos += std::size_t(entries) * 3;
+        pos += std::int64_t(entries) * 3;
       }
       break;
     } else {
@@ -172,15 +179,15 @@ GifWalk cGIFparser::ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* 
   }
 
   pos += 1;  // past the packed field or the local table
-  std::size_t codeSizePos = pos;
+  const std::int64_t codeSizePos = pos;
   pos += 1;  // past the minimum code size
   if (!SkipSubBlocks(data, &pos)) return GifWalk::Broken;
-  std::size_t imageEnd = pos - 1;
+  const std::int64_t imageEnd = pos - 1;
   if (imageEnd - imagePos < 3 || entries == 0) return GifWalk::NotGif;
 
-  image->width = data[imagePos + 5] | (data[imagePos + 6] << 8);
-  image->height = data[imagePos + 7] | (data[imagePos + 8] << 8);
-  image->interlaced = (data[imagePos + 9] & 0x40) != 0;
+  image->width = *data.U16LE(imagePos + 5);
+  image->height = *data.U16LE(imagePos + 7);
+  image->interlaced = (*data.U8(imagePos + 9) & 0x40) != 0;
   image->tablePos = tablePos;
   image->entries = entries;
   image->transparentIndex = transparent ? transparentIndex : -1;
@@ -188,17 +195,16 @@ GifWalk cGIFparser::ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* 
   return GifWalk::Found;
 }
 
-bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFirstImage& image,
-                                std::uint8_t* bits) {
-  if (image.width <= 0 || image.height <= 0 || image.codeSizePos >= data.size()) return false;
-  const int minCodeSize = data[image.codeSizePos];
-  if (minCodeSize < 2 || minCodeSize > 8) return false;
+bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::uint8_t* bits) {
+  const auto minCodeSize = data.U8(image.codeSizePos);
+  if (image.width <= 0 || image.height <= 0 || !minCodeSize || *minCodeSize < 2 || *minCodeSize > 8) return false;
 
   std::array<std::array<std::uint8_t, 4>, 256> palette{};
   for (int i = 0; i < 256; ++i) {
-    std::size_t at = image.tablePos + std::size_t(i) * 3;
-    if (i < image.entries && at + 3 <= data.size()) {
-      palette[i] = {data[at + 2], data[at + 1], data[at], 255};
+    const std::int64_t at = image.tablePos + std::int64_t(i) * 3;
+    if (i < image.entries && data.Has(at, 3)) {
+      const std::uint8_t* c = data.data() + at;
+      palette[i] = {c[2], c[1], c[0], 255};
     } else {
       palette[i] = {0, 0, 0, 255};
     }
@@ -215,14 +221,14 @@ bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFir
   std::array<std::uint16_t, kMaxCodes> length;
   std::array<std::uint8_t, kMaxCodes> stack;
 
-  const int clear = 1 << minCodeSize;
+  const int clear = 1 << *minCodeSize;
   const int endCode = clear + 1;
   for (int i = 0; i < clear; ++i) {
     prefix[i] = 0;
     suffix[i] = first[i] = std::uint8_t(i);
     length[i] = 1;
   }
-  int codeSize = minCodeSize + 1;
+  int codeSize = *minCodeSize + 1;
   int next = clear + 2;
   int prev = -1;
 
@@ -230,7 +236,7 @@ bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFir
     int code = reader.Read(codeSize);
     if (code < 0 || code == endCode) break;
     if (code == clear) {
-      codeSize = minCodeSize + 1;
+      codeSize = *minCodeSize + 1;
       next = clear + 2;
       prev = -1;
       continue;
@@ -264,5 +270,23 @@ bool cGIFparser::DecodeGIFImage(std::span<const std::uint8_t> data, const GifFir
   while (!sink.Full()) sink.Put(0);
   return true;
 }
+
+bool cGIFparser::LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest&) {
+  GifFirstImage image;
+  const GifWalk walk = ParseGIF(inStream, &image);
+  if (walk == GifWalk::NotGif) return false;
+  // From here on the bytes are a GIF: a failure leaves the host empty and ends the chain.
+  if (walk == GifWalk::Found && cHost.InitializeDIB(image.width, image.height)) {
+    if (DecodeGIFImage(inStream, image, cHost.BitsPointer())) {
+      cHost.SetAlpha(image.transparentIndex >= 0);
+      cHost.SetImageType(9);
+      return true;
+    }
+  }
+  cHost.DestroyDIB();
+  return true;
+}
+
+std::unique_ptr<ImageDecoder> NewGifDecoder() { return std::make_unique<cGIFparser>(); }
 
 }  // namespace melodeck

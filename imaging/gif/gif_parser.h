@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include "imaging/image_decoder.h"
+
 #include <cstdint>
-#include <span>
 
 namespace melodeck {
 
@@ -13,10 +13,10 @@ struct GifFirstImage {
   int width = 0;
   int height = 0;
   bool interlaced = false;
-  std::size_t tablePos = 0;   // colour table the image uses (3 bytes an entry)
+  std::int64_t tablePos = 0;  // colour table the image uses (3 bytes an entry)
   int entries = 0;            // entries of that table
   int transparentIndex = -1;  // -1: opaque
-  std::size_t codeSizePos = 0;  // LZW minimum code size byte, the sub-blocks follow
+  std::int64_t codeSizePos = 0;  // LZW minimum code size byte, the sub-blocks follow
 };
 
 enum class GifWalk {
@@ -28,24 +28,25 @@ enum class GifWalk {
 // cGIFparser: the first image of a GIF into 32-bit premultiplied rows. It decodes the LZW data
 // itself (no one-image GIF is rebuilt for another loader), so colour indices are exact and
 // every read is bounded by the bytes given.
-class cGIFparser {
+class cGIFparser : public ImageDecoder {
  public:
-  // True when the bytes are a GIF and were dealt with: the host then holds the first image,
-  // or is empty after a failure part-way. False when they are not a GIF this decoder can use.
-  bool LoadStream(std::span<const std::uint8_t> inStream, cAlphaImage& cHost);
+  // True when the bytes are a GIF and were dealt with: the host then holds the first image
+  // (ImageType 9, `alpha` when the image has a transparent index), or is empty after a
+  // failure part-way. False when they are not a GIF this decoder can use.
+  bool LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest& request) override;
 
   // The block walk up to the first image: signature, global table, extensions (the last
   // graphic control extension before the image decides the transparency), image descriptor.
-  static GifWalk ParseGIF(std::span<const std::uint8_t> data, GifFirstImage* image);
+  static GifWalk ParseGIF(ByteView data, GifFirstImage* image);
 
   // Moves `pos` past a sub-block chain; false when the chain runs past the data.
-  static bool SkipSubBlocks(std::span<const std::uint8_t> data, std::size_t* pos);
+  static bool SkipSubBlocks(ByteView data, std::int64_t* pos);
 
   // Decodes the image's LZW data into `bits`: width × height pixels, blue, green, red, alpha,
   // bottom row first (the host's layout). The transparent index is 0,0,0,0, other pixels take
   // their table colour with alpha 255, an index outside the table is opaque black; pixels the
   // data stop short of take index 0. False for a minimum code size outside 2..8.
-  static bool DecodeGIFImage(std::span<const std::uint8_t> data, const GifFirstImage& image,
+  static bool DecodeGIFImage(ByteView data, const GifFirstImage& image,
                              std::uint8_t* bits);
 };
 

@@ -1,5 +1,8 @@
 #include "imaging/ico/ico_parser.h"
 
+#include "imaging/alpha_image.h"
+#include "imaging/decoder_utils.h"
+
 #include <cstdlib>
 #include <cstring>
 
@@ -7,92 +10,79 @@ namespace melodeck {
 
 namespace {
 
-std::uint16_t Le16(std::span<const std::uint8_t> d, std::uint64_t at) {
-  return std::uint16_t(d[at] | (d[at + 1] << 8));
-}
-
-std::uint32_t Le32(std::span<const std::uint8_t> d, std::uint64_t at) {
-  return std::uint32_t(d[at]) | (std::uint32_t(d[at + 1]) << 8) | (std::uint32_t(d[at + 2]) << 16) |
-         (std::uint32_t(d[at + 3]) << 24);
-}
-
-std::uint32_t Be32(std::span<const std::uint8_t> d, std::uint64_t at) {
-  return (std::uint32_t(d[at]) << 24) | (std::uint32_t(d[at + 1]) << 16) |
-         (std::uint32_t(d[at + 2]) << 8) | std::uint32_t(d[at + 3]);
-}
-
 bool IsBitmapDepth(int bitCount) {
   return bitCount == 1 || bitCount == 4 || bitCount == 8 || bitCount == 16 || bitCount == 24 ||
          bitCount == 32;
 }
 
+// Row bytes of a bitmap row; 0 for a depth no bitmap has.
+std::int64_t RowBytes(int width, int bitCount) {
+  if (bitCount < 1 || bitCount > 32) return 0;
+  return ScanlineBytes(std::uint8_t(bitCount), width).value_or(0);
+}
+
 constexpr std::uint32_t kBiRgb = 0;
+constexpr std::uint16_t kPngEntry = 255;
 
 }  // namespace
 
-int cICOparser::EntryWidth(int i) const {
-  return Entry(i).widthByte == 0 ? 256 : Entry(i).widthByte;
+int cICOparser::EntryWidth(int i) const { return Entry(i).widthByte == 0 ? 256 : Entry(i).widthByte; }
+
+int cICOparser::EntryHeight(int i) const { return Entry(i).heightByte == 0 ? 256 : Entry(i).heightByte; }
+
+std::int64_t cICOparser::EntryColorBytes(int i) const {
+  return RowBytes(EntryWidth(i), EntryBitCount(i)) * EntryHeight(i);
 }
 
-int cICOparser::EntryHeight(int i) const {
-  return Entry(i).heightByte == 0 ? 256 : Entry(i).heightByte;
-}
-
-std::uint64_t cICOparser::EntryColorBytes(int i) const {
-  return IcoRowBytes(std::uint64_t(EntryWidth(i)), EntryBitCount(i)) * std::uint64_t(EntryHeight(i));
-}
-
-std::uint64_t cICOparser::EntryMaskBytes(int i) const {
-  return IcoRowBytes(std::uint64_t(EntryWidth(i)), 1) * std::uint64_t(EntryHeight(i));
-}
+std::int64_t cICOparser::EntryMaskBytes(int i) const { return RowBytes(EntryWidth(i), 1) * EntryHeight(i); }
 
 std::int64_t cICOparser::EntryPaletteCount(int i) const {
-  const IcoEntry& e = Entry(i);
   if (EntryBitCount(i) >= 9) return 0;
-  std::int64_t headerLow = e.imageOffset < data_.size() ? data_[e.imageOffset] : 0;
-  std::int64_t rest = std::int64_t(e.bytesInRes) - headerLow - std::int64_t(EntryColorBytes(i)) -
-                      std::int64_t(EntryMaskBytes(i));
-  return rest / 4;
-}
-
-std::uint64_t cICOparser::EntryBitsOffset(int i) const {
   const IcoEntry& e = Entry(i);
-  std::uint64_t headerSize = std::uint64_t(e.imageOffset) + 4 <= data_.size() ? Le32(data_, e.imageOffset) : 0;
-  std::uint64_t palette = EntryBitCount(i) < 16 ? (std::uint64_t(4) << EntryBitCount(i)) : 0;
-  return std::uint64_t(e.imageOffset) + headerSize + palette;
+  const std::int64_t headerLow = data_.U8(e.imageOffset).value_or(0);
+  return (std::int64_t(e.bytesInRes) - headerLow - EntryColorBytes(i) - EntryMaskBytes(i)) / 4;
 }
 
-std::uint64_t cICOparser::EntryMaskOffset(int i) const {
+std::int64_t cICOparser::EntryBitsOffset(int i) const {
   const IcoEntry& e = Entry(i);
-  return std::uint64_t(e.imageOffset) + e.bytesInRes - EntryMaskBytes(i);
+  const std::int64_t headerSize = data_.U32LE(e.imageOffset).value_or(0);
+  const std::int64_t palette = EntryBitCount(i) < 16 ? (std::int64_t(4) << EntryBitCount(i)) : 0;
+  return std::int64_t(e.imageOffset) + headerSize + palette;
 }
 
-bool cICOparser::EntryInFile(const IcoEntry& e) const {
-  return std::uint64_t(e.imageOffset) + e.bytesInRes <= data_.size();
+std::int64_t cICOparser::EntryMaskOffset(int i) const {
+  const IcoEntry& e = Entry(i);
+  return std::int64_t(e.imageOffset) + e.bytesInRes - EntryMaskBytes(i);
 }
 
-bool cICOparser::ParseDirectory(std::span<const std::uint8_t> data) {
+ByteView cICOparser::EntryBytes(const IcoEntry& e) const {
+  if (!data_.Has(e.imageOffset, e.bytesInRes)) return {};
+  return data_.Sub(e.imageOffset, e.bytesInRes);
+}
+
+bool cICOparser::ParseDirectory(ByteView data) {
   data_ = data;
   entries_.clear();
-  if (data.size() < 6) return false;
-  const std::uint16_t reserved = Le16(data, 0);
-  type_ = Le16(data, 2);
-  const std::int16_t count = std::int16_t(Le16(data, 4));
+  if (!data.Has(0, 6)) return false;
+  const std::uint16_t reserved = *data.U16LE(0);
+  type_ = *data.U16LE(2);
+  const auto count = std::int16_t(*data.U16LE(4));
   if (count < 1 || reserved != 0 || (type_ != 1 && type_ != 2)) return false;
-  const std::uint64_t directoryEnd = 6 + 16 * std::uint64_t(count);
-  if (directoryEnd > data.size()) return false;
+  const std::int64_t directoryEnd = 6 + 16 * std::int64_t(count);
+  if (!data.Has(0, directoryEnd)) return false;
 
-  std::uint64_t total = directoryEnd;
+  std::int64_t total = directoryEnd;
   entries_.resize(std::size_t(count));
   for (int i = 0; i < count; ++i) {
-    const std::uint64_t at = 6 + 16 * std::uint64_t(i);
+    ByteReader r(data, 6 + 16 * std::int64_t(i));
     IcoEntry& e = entries_[std::size_t(i)];
-    e.widthByte = data[at];
-    e.heightByte = data[at + 1];
-    e.planes = Le16(data, at + 4);
-    e.bitCount = Le16(data, at + 6);
-    e.bytesInRes = Le32(data, at + 8);
-    e.imageOffset = Le32(data, at + 12);
+    e.widthByte = r.U8();
+    e.heightByte = r.U8();
+    r.Skip(2);  // colour count, reserved
+    e.planes = r.U16LE();
+    e.bitCount = r.U16LE();
+    e.bytesInRes = r.U32LE();
+    e.imageOffset = r.U32LE();
     total += e.bytesInRes;
   }
   if (total > data.size()) return false;
@@ -101,35 +91,30 @@ bool cICOparser::ParseDirectory(std::span<const std::uint8_t> data) {
   for (IcoEntry& e : entries_) {
     e.planes = 1;
     // The 16-bit value where a bitmap header keeps its bit count; inside a PNG stream these
-    // are the letters "DR" of "IHDR".
-    if (!EntryInFile(e) || e.bytesInRes < 16) {
+    // are the letters "DR" of "IHDR". An entry whose bytes are not in the file is unusable.
+    const auto v = EntryBytes(e).U16LE(14);
+    if (!v) {
       e.bitCount = 0;
       flag = false;
-      continue;
-    }
-    const std::uint16_t v = Le16(data, std::uint64_t(e.imageOffset) + 14);
-    if (v == 0) {
+    } else if (*v == 0) {
       if (e.bitCount == 0) flag = false;
-    } else if (v == 0x5244) {
+    } else if (*v == 0x5244) {
       flag = DetectPNGEntry(e);
     } else {
-      e.bitCount = v;
+      e.bitCount = *v;
     }
   }
   return flag;
 }
 
 bool cICOparser::DetectPNGEntry(IcoEntry& e) const {
-  e.planes = 255;
-  const std::uint64_t at = e.imageOffset;
-  if (e.bytesInRes < 26 || !EntryInFile(e)) {
+  e.planes = kPngEntry;
+  const ByteView png = EntryBytes(e);
+  if (!png.Has(0, 26)) {
     e.bitCount = 0;
     return false;
   }
-  if (Be32(data_, at) != 0x89504E47u || Be32(data_, at + 4) != 0x0D0A1A0Au ||
-      Be32(data_, at + 12) != 0x49484452u) {
-    return false;
-  }
+  if (*png.U32BE(0) != 0x89504E47u || *png.U32BE(4) != 0x0D0A1A0Au || *png.U32BE(12) != 0x49484452u) return false;
   auto takeSide = [&e](std::uint32_t side, std::uint8_t* byte) {
     if (side == 256) {
       *byte = 0;
@@ -139,11 +124,11 @@ bool cICOparser::DetectPNGEntry(IcoEntry& e) const {
       e.bitCount = 0;
     }
   };
-  takeSide(Be32(data_, at + 16), &e.widthByte);
-  takeSide(Be32(data_, at + 20), &e.heightByte);
+  takeSide(*png.U32BE(16), &e.widthByte);
+  takeSide(*png.U32BE(20), &e.heightByte);
   if (e.bitCount == 0) {
-    const std::uint8_t depth = data_[at + 24];
-    const std::uint8_t colourType = data_[at + 25];
+    const std::uint8_t depth = *png.U8(24);
+    const std::uint8_t colourType = *png.U8(25);
     e.bitCount = depth;
     if (depth == 16) {
       e.bitCount = 32;
@@ -169,10 +154,9 @@ int cICOparser::SelectBestEntry(int desiredWidth, int desiredHeight) const {
     if (desiredWidth > EntryWidth(i)) dw *= 2;
     std::int64_t dh = std::int64_t(EntryHeight(i)) - desiredHeight;
     if (desiredHeight > EntryHeight(i)) dh *= 2;
-    // A depth that no bitmap or PNG entry can have is never a good choice.
-    score[i] = (bitCount > 32 || (!IsEntryPNG(i) && !IsBitmapDepth(bitCount)))
-                   ? -10000
-                   : dw + dh + std::abs(32 - bitCount);
+    // A depth that no bitmap can have is never a good choice.
+    score[i] = (bitCount > 32 || (!IsEntryPNG(i) && !IsBitmapDepth(bitCount))) ? -10000
+                                                                                : dw + dh + std::abs(32 - bitCount);
     if (score[i] == 0) {
       best = i;
       break;
@@ -200,37 +184,31 @@ bool cICOparser::DibRowsToBgra32(int i, std::uint8_t* bits) const {
   const int bitCount = EntryBitCount(i);
   const int width = EntryWidth(i);
   const int height = EntryHeight(i);
-  if (!IsBitmapDepth(bitCount) || !EntryInFile(e)) return false;
+  const ByteView entry = EntryBytes(e);
+  if (!IsBitmapDepth(bitCount) || entry.empty()) return false;
 
-  // Everything read lies inside the entry's own bytes.
-  const std::uint64_t begin = e.imageOffset;
-  const std::uint64_t end = begin + e.bytesInRes;
-  if (begin + 40 > end) return false;
-  const std::uint32_t headerSize = Le32(data_, begin);
-  if (headerSize < 40 || headerSize > 124) return false;
-  // Rows are read at the directory's width; a header that disagrees is refused.
-  if (Le32(data_, begin + 4) != std::uint32_t(width)) return false;
-  if (Le32(data_, begin + 16) != kBiRgb) return false;
-  const std::uint64_t bitsOffset = EntryBitsOffset(i);
-  const std::uint64_t rowBytes = IcoRowBytes(std::uint64_t(width), std::uint64_t(bitCount));
-  if (bitsOffset + EntryColorBytes(i) > end) return false;
+  // Everything read lies inside the entry's own bytes. Rows are read at the directory's
+  // width; a header that disagrees, is of an unknown size or compressed is refused.
+  const auto headerSize = entry.U32LE(0);
+  if (!headerSize || *headerSize < 40 || *headerSize > 124) return false;
+  if (entry.U32LE(4) != std::uint32_t(width) || entry.U32LE(16) != kBiRgb) return false;
+  const std::int64_t rowBytes = RowBytes(width, bitCount);
+  const std::int64_t bitsAt = EntryBitsOffset(i) - e.imageOffset;
+  if (!entry.Has(bitsAt, EntryColorBytes(i))) return false;
 
-  // Palette entries past the count read from the file give black, as GDI does; a count
+  // Palette entries past the count read from the sizes give black, as GDI does; a count
   // that is 0, negative or too large means the whole 2^bitCount table.
   std::uint8_t palette[256][4] = {};
   if (bitCount <= 8) {
     const std::int64_t full = std::int64_t(1) << bitCount;
     std::int64_t used = EntryPaletteCount(i);
     if (used <= 0 || used > full) used = full;
-    const std::uint64_t at = begin + headerSize;
-    for (std::int64_t k = 0; k < used; ++k) {
-      std::memcpy(palette[k], &data_[at + 4 * std::uint64_t(k)], 3);
-      palette[k][3] = 0;
-    }
+    const std::uint8_t* table = entry.data() + *headerSize;  // lies before the rows
+    for (std::int64_t k = 0; k < used; ++k) std::memcpy(palette[k], table + 4 * k, 3);
   }
 
   for (int y = 0; y < height; ++y) {
-    const std::uint8_t* src = &data_[bitsOffset + std::uint64_t(y) * rowBytes];
+    const std::uint8_t* src = entry.data() + bitsAt + std::int64_t(y) * rowBytes;
     std::uint8_t* dst = bits + std::size_t(y) * std::size_t(width) * 4;
     for (int x = 0; x < width; ++x, dst += 4) {
       switch (bitCount) {
@@ -272,11 +250,11 @@ void cICOparser::DecodeIconEntry(int i, std::uint8_t* bits, bool* hasAlpha) cons
   const int height = EntryHeight(i);
   std::uint8_t* px = bits;
   if (EntryBitCount(i) != 32) {
-    const std::uint64_t maskRow = IcoRowBytes(std::uint64_t(width), 1);
-    const std::uint64_t maskStart = EntryMaskOffset(i);
+    // Mask rows and host rows are both bottom row first.
+    const std::int64_t maskRow = RowBytes(width, 1);
+    const std::uint8_t* mask = data_.data() + EntryMaskOffset(i);
     bool transparent = false;
-    for (int y = 0; y < height; ++y) {
-      const std::uint8_t* mask = &data_[maskStart + std::uint64_t(y) * maskRow];
+    for (int y = 0; y < height; ++y, mask += maskRow) {
       for (int x = 0; x < width; ++x, px += 4) {
         if (mask[x >> 3] & (0x80 >> (x & 7))) {
           std::memset(px, 0, 4);
@@ -289,7 +267,7 @@ void cICOparser::DecodeIconEntry(int i, std::uint8_t* bits, bool* hasAlpha) cons
     *hasAlpha = transparent;
     return;
   }
-  const std::uint8_t* src = &data_[EntryBitsOffset(i) + 3];
+  const std::uint8_t* src = data_.data() + EntryBitsOffset(i) + 3;
   const std::size_t pixels = std::size_t(width) * std::size_t(height);
   for (std::size_t k = 0; k < pixels; ++k, px += 4, src += 4) {
     const unsigned a = *src;
@@ -308,14 +286,43 @@ void cICOparser::DecodeIconEntry(int i, std::uint8_t* bits, bool* hasAlpha) cons
 }
 
 bool cICOparser::DecodeBitmapEntry(int i, std::uint8_t* bits, bool* hasAlpha) const {
-  if (EntryBitCount(i) != 32) {
-    // The mask is the last part of the entry's data.
-    const IcoEntry& e = Entry(i);
-    if (EntryMaskBytes(i) > e.bytesInRes) return false;
-  }
+  // The mask (mask path only: 32-bit entries often leave it out) is the last part of the
+  // entry's data.
+  if (EntryBitCount(i) != 32 && EntryMaskBytes(i) > Entry(i).bytesInRes) return false;
   if (!DibRowsToBgra32(i, bits)) return false;
   DecodeIconEntry(i, bits, hasAlpha);
   return true;
 }
+
+bool cICOparser::LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest& request) {
+  if (!ParseDirectory(inStream)) return false;
+  const int wanted = request.iconCx < 1 ? 32 : request.iconCx;
+  const int wantedHeight = request.iconCy < 1 ? 32 : request.iconCy;
+  const int i = SelectBestEntry(wanted, wantedHeight);
+  if (i == 0) return true;
+
+  if (IsEntryPNG(i)) {
+    const IcoEntry& e = Entry(i);
+    DecodeRequest pngRequest;
+    const bool answer = NewPngDecoder()->LoadStream(EntryBytes(e), cHost, pngRequest);
+    if (cHost.Handle() != 0) cHost.SetImageType(11);
+    return answer;
+  }
+
+  bool hasAlpha = false;
+  if (!cHost.InitializeDIB(EntryWidth(i), EntryHeight(i)) || !DecodeBitmapEntry(i, cHost.BitsPointer(), &hasAlpha)) {
+    cHost.DestroyDIB();
+    return true;
+  }
+  cHost.SetAlpha(hasAlpha);
+  if (EntryBitCount(i) == 32) {
+    cHost.SetImageType(IsCursor() ? 12 : 8);
+  } else {
+    cHost.SetImageType(IsCursor() ? 5 : 3);
+  }
+  return true;
+}
+
+std::unique_ptr<ImageDecoder> NewIcoDecoder() { return std::make_unique<cICOparser>(); }
 
 }  // namespace melodeck

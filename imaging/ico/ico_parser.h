@@ -1,8 +1,8 @@
 #pragma once
 
-#include <cstddef>
+#include "imaging/image_decoder.h"
+
 #include <cstdint>
-#include <span>
 #include <vector>
 
 namespace melodeck {
@@ -23,16 +23,15 @@ struct IcoEntry {
 // size best and decodes it: PNG entries through the PNG decoder, bitmap entries (1, 4, 8, 16,
 // 24 and 32 bits, uncompressed) by its own conversion followed by the AND mask or the alpha
 // bytes. Every entry's data are checked to lie inside the entry and the entry inside the file.
-class cICOparser {
+class cICOparser : public ImageDecoder {
  public:
   // True when the bytes are an icon or cursor directory that passed the checks; the host then
-  // holds the chosen entry or is empty. False: not an icon, the chain goes on. Requested sizes
-  // below 1 mean 32.
-  bool LoadStream(std::span<const std::uint8_t> inStream, int desiredWidth, int desiredHeight,
-                  cAlphaImage& cHost);
+  // holds the chosen entry or is empty. False: not an icon (or a PNG entry the PNG decoder
+  // refused), the chain goes on. Requested sizes (request.iconCx, iconCy) below 1 mean 32.
+  bool LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest& request) override;
 
   // The directory checks and the entry pass; false when the bytes are not a usable icon.
-  bool ParseDirectory(std::span<const std::uint8_t> data);
+  bool ParseDirectory(ByteView data);
 
   // 1-based entry index for the requested size, 0 for none.
   int SelectBestEntry(int desiredWidth, int desiredHeight) const;
@@ -45,11 +44,12 @@ class cICOparser {
   int EntryHeight(int i) const;
   int EntryBitCount(int i) const { return Entry(i).bitCount; }
   bool IsEntryPNG(int i) const { return Entry(i).planes == 255; }
-  std::uint64_t EntryColorBytes(int i) const;
-  std::uint64_t EntryMaskBytes(int i) const;
+  // Sizes and positions in bytes from the start of the file (64-bit: nothing overflows).
+  std::int64_t EntryColorBytes(int i) const;
+  std::int64_t EntryMaskBytes(int i) const;
   std::int64_t EntryPaletteCount(int i) const;
-  std::uint64_t EntryBitsOffset(int i) const;
-  std::uint64_t EntryMaskOffset(int i) const;
+  std::int64_t EntryBitsOffset(int i) const;
+  std::int64_t EntryMaskOffset(int i) const;
 
   // Converts bitmap entry i into `bits` (EntryWidth × EntryHeight pixels, bottom row first,
   // blue, green, red, alpha) with its mask or alpha applied. Sets *hasAlpha as the host's
@@ -60,16 +60,12 @@ class cICOparser {
   bool DetectPNGEntry(IcoEntry& e) const;
   bool DibRowsToBgra32(int i, std::uint8_t* bits) const;
   void DecodeIconEntry(int i, std::uint8_t* bits, bool* hasAlpha) const;
-  bool EntryInFile(const IcoEntry& e) const;
+  // The entry's own bytes; empty when they do not lie inside the file.
+  ByteView EntryBytes(const IcoEntry& e) const;
 
-  std::span<const std::uint8_t> data_;
+  ByteView data_;
   std::uint16_t type_ = 0;
   std::vector<IcoEntry> entries_;
 };
-
-// Row length in bytes of a bitmap row: bits brought up to a multiple of 32.
-inline std::uint64_t IcoRowBytes(std::uint64_t width, std::uint64_t bitCount) {
-  return ((width * bitCount + 31) / 32) * 4;
-}
 
 }  // namespace melodeck

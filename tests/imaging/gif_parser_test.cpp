@@ -28,7 +28,8 @@ struct Decoded {
   }
 };
 
-Decoded Decode(const Bytes& data) {
+Decoded Decode(const Bytes& bytes) {
+  ByteView data(bytes.data(), std::int64_t(bytes.size()));
   Decoded d;
   d.walk = cGIFparser::ParseGIF(data, &d.image);
   // Mutated sizes stay small enough for a quick test; the host's own cap is tested with it.

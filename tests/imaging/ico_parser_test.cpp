@@ -13,6 +13,8 @@ namespace {
 using test::Bytes;
 using Px = std::array<std::uint8_t, 4>;
 
+ByteView View(const Bytes& b) { return ByteView(b.data(), std::int64_t(b.size())); }
+
 struct Decoded {
   bool parsed = false;
   int chosen = 0;
@@ -30,7 +32,7 @@ struct Decoded {
 Decoded Decode(const Bytes& file, int w = 32, int h = 32) {
   Decoded d;
   cICOparser parser;
-  d.parsed = parser.ParseDirectory(file);
+  d.parsed = parser.ParseDirectory(View(file));
   if (!d.parsed) return d;
   d.chosen = parser.SelectBestEntry(w, h);
   if (d.chosen == 0 || parser.IsEntryPNG(d.chosen)) return d;
@@ -160,13 +162,13 @@ TEST(IcoParser, BitCountFromTheHeaderUnlessItIsZero) {
     return test::BuildIco({e});
   };
   cICOparser p;
-  ASSERT_TRUE(p.ParseDirectory(entry(8, 0)));
+  ASSERT_TRUE(p.ParseDirectory(View(entry(8, 0))));
   EXPECT_EQ(p.EntryBitCount(1), 8);
   Bytes overridden = entry(4, 8);
-  ASSERT_TRUE(p.ParseDirectory(overridden));
+  ASSERT_TRUE(p.ParseDirectory(View(overridden)));
   EXPECT_EQ(p.EntryBitCount(1), 8);
   EXPECT_TRUE(Decode(overridden).decoded);
-  EXPECT_FALSE(p.ParseDirectory(entry(0, 0)));  // neither says
+  EXPECT_FALSE(p.ParseDirectory(View(entry(0, 0))));  // neither says
 }
 
 TEST(IcoParser, RefusesWhatIsNotAnIconDirectory) {
@@ -176,17 +178,17 @@ TEST(IcoParser, RefusesWhatIsNotAnIconDirectory) {
     b[at] = v;
     return b;
   };
-  EXPECT_TRUE(cICOparser().ParseDirectory(good));
-  EXPECT_TRUE(cICOparser().ParseDirectory(test::BuildIco({Plain(16, 16)}, 2)));
-  EXPECT_FALSE(cICOparser().ParseDirectory(with(0, 1)));   // reserved
-  EXPECT_FALSE(cICOparser().ParseDirectory(with(2, 3)));   // type
-  EXPECT_FALSE(cICOparser().ParseDirectory(with(4, 0)));   // count 0
-  EXPECT_FALSE(cICOparser().ParseDirectory(with(5, 0x80)));  // count negative
-  EXPECT_FALSE(cICOparser().ParseDirectory(with(4, 9)));   // directory past the end
+  EXPECT_TRUE(cICOparser().ParseDirectory(View(good)));
+  EXPECT_TRUE(cICOparser().ParseDirectory(View(test::BuildIco({Plain(16, 16)}, 2))));
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(with(0, 1))));   // reserved
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(with(2, 3))));   // type
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(with(4, 0))));   // count 0
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(with(5, 0x80))));  // count negative
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(with(4, 9))));   // directory past the end
   Bytes sum = good;
   sum.resize(sum.size() - 1);  // the entries' bytes past the end
-  EXPECT_FALSE(cICOparser().ParseDirectory(sum));
-  EXPECT_FALSE(cICOparser().ParseDirectory(Bytes{0, 0, 1}));
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(sum)));
+  EXPECT_FALSE(cICOparser().ParseDirectory(View(Bytes{0, 0, 1})));
 }
 
 TEST(IcoParser, HostileEntriesGiveNoImageAndStayInBounds) {
