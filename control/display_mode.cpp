@@ -42,18 +42,20 @@ void DisplayModeControl::RecordOrig(DisplayModeOrig& orig) {
 
 bool DisplayModeControl::ChangeResolution(int width, int height, int bits) {
   const DisplayMode wanted{width, height, bits};
-  QString why;
-  if (!backend_.TestMode(wanted, &why)) {
-    LogLine(QStringLiteral(" : Mode d'affichage non supporté : %1 (%2)").arg(ModeText(width, height), why));
-    MsgBox({QStringLiteral("Error"), QStringLiteral("Mode Not Supported"), MsgBoxButtons::Ok, MsgBoxIcon::None, true});
-    return false;
-  }
   const std::optional<DisplayMode> current = backend_.CurrentMode();
   if (current && bits > 0 && !SameDepth(bits, current->bits))
     LogLine(QStringLiteral(" : Profondeur de couleur non modifiable : %1 bits demandés, %2 bits gardés")
                 .arg(bits)
                 .arg(current->bits));
+  // A mode in force is not set again: a needless modeset blanks the monitor, and where modes
+  // cannot be set at all (no X11) asking for the current one is no failure.
   if (!current || !SameSize(*current, wanted)) {
+    QString why;
+    if (!backend_.TestMode(wanted, &why)) {
+      LogLine(QStringLiteral(" : Mode d'affichage non supporté : %1 (%2)").arg(ModeText(width, height), why));
+      MsgBox({QStringLiteral("Error"), QStringLiteral("Mode Not Supported"), MsgBoxButtons::Ok, MsgBoxIcon::None, true});
+      return false;
+    }
     if (!backend_.ApplyMode(wanted, &why)) {
       LogLine(QStringLiteral(" : Echec du changement de mode d'affichage : %1 (%2)").arg(ModeText(width, height), why));
       return false;
@@ -68,7 +70,8 @@ void DisplayModeControl::RestoreIfChanged(const DisplayModeOrig& orig) {
   LogLine(RestoreLogLine(orig));
   const DisplayMode mode{orig.ScreenWidthOrig, orig.ScreenHeightOrig, orig.ScreenBitsOrig};
   QString why;
-  if (backend_.TestMode(mode, &why) && backend_.ApplyMode(mode, &why)) {
+  const std::optional<DisplayMode> current = backend_.CurrentMode();
+  if ((current && SameSize(*current, mode)) || (backend_.TestMode(mode, &why) && backend_.ApplyMode(mode, &why))) {
     changed_ = false;
     return;
   }

@@ -18,7 +18,7 @@ class DisplayModeControl {
 
   // Sets the mode of the primary display. A mode the display cannot take gives the
   // "Mode Not Supported" box; a refused change is logged. True when the mode is in force.
-  // A mode already in force is not set again (a needless modeset blanks the monitor).
+  // A mode already in force is neither tested nor set again.
   bool ChangeResolution(int width, int height, int bits);
 
   // Gives back the recorded mode when the jukebox changed it (no message box: this runs on

@@ -47,6 +47,7 @@ TEST(DisplayMode, ChangeResolutionAgainstTheDisplay) {
     dm.RecordOrig(jb.state().display);
     EXPECT_EQ(dm.ChangeResolution(c.wanted.width, c.wanted.height, c.wanted.bits), c.result) << c.name;
     EXPECT_EQ(jb.display.applied.size(), c.applies) << c.name;
+    EXPECT_EQ(jb.display.tested.size(), c.applies + (c.boxShown ? 1 : 0)) << c.name;
     EXPECT_EQ(dm.Changed(), c.changed) << c.name;
     ASSERT_EQ(jb.boxes.shown.size(), c.boxShown ? 1u : 0u) << c.name;
     if (c.boxShown) {
@@ -60,6 +61,22 @@ TEST(DisplayMode, ChangeResolutionAgainstTheDisplay) {
       EXPECT_FALSE(jb.LogMessages().isEmpty()) << c.name;  // the failure is logged
     }
   }
+}
+
+TEST(DisplayMode, WithoutModeChangesOnlyTheModeInForceSucceeds) {
+  RecordingMessageBoxes boxes;
+  ScopedMessageBoxes installed(&boxes);
+  UnsupportedDisplayBackend backend("pas de session X11");
+  DisplayModeControl dm(backend);
+  DisplayModeOrig orig;
+  dm.RecordOrig(orig);
+  ASSERT_GT(orig.ScreenWidthOrig, 0);
+  EXPECT_TRUE(dm.ChangeResolution(orig.ScreenWidthOrig, orig.ScreenHeightOrig, 32));
+  EXPECT_TRUE(boxes.shown.empty());
+  EXPECT_FALSE(dm.ChangeResolution(orig.ScreenWidthOrig + 16, orig.ScreenHeightOrig, 32));
+  ASSERT_EQ(boxes.shown.size(), 1u);
+  EXPECT_EQ(boxes.shown[0].text, "Mode Not Supported");
+  EXPECT_FALSE(dm.Changed());
 }
 
 TEST(DisplayMode, SettingTheStartModeAgainEndsTheChange) {

@@ -143,8 +143,8 @@ TEST(LoadConfig, LaterReadingKeepsOnlyTheKeptKeys) {
   QByteArray keys = "[Key]\n", leds = "[RGBLeds]\n";
   for (const KeyRow& r : Rows()) {
     if (QByteArray(r.key) == "StartPath") continue;
-    QByteArray& part = QByteArray(r.section) == "Main" ? empty : QByteArray(r.section) == "Key" ? keys : leds;
-    part += QByteArray(r.key) + "=\n";
+    QByteArray& block = QByteArray(r.section) == "Main" ? empty : QByteArray(r.section) == "Key" ? keys : leds;
+    block += QByteArray(r.key) + "=\n";
   }
   jb.WriteConfig(empty + keys + leds);
   ASSERT_TRUE(LoadConfig(jb.form()));
