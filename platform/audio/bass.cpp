@@ -1,0 +1,180 @@
+#include "platform/audio/bass.h"
+
+#include "platform/audio/audio_stream.h"
+#include "platform/audio/mixer.h"
+#include "platform/audio/spectrum.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <memory>
+#include <mutex>
+
+namespace melodeck {
+
+namespace {
+
+using audio::AudioStream;
+using audio::kBytesPerFrame;
+using audio::kSampleRate;
+
+struct Library {
+  std::mutex mutex;
+  DWORD nextHandle = 1;
+  std::map<DWORD, std::unique_ptr<AudioStream>> streams;
+  std::unique_ptr<audio::Fft2048> fft;
+};
+
+Library& Lib() {
+  static Library* library = new Library;  // never destroyed, like the mixer
+  return *library;
+}
+
+AudioStream* Find(Library& lib, DWORD handle) {
+  const auto it = lib.streams.find(handle);
+  return it == lib.streams.end() ? nullptr : it->second.get();
+}
+
+}  // namespace
+
+DWORD BASS_GetVersion() { return 0x02040000; }
+
+BOOL BASS_Init(int device, DWORD /*freq*/, DWORD /*flags*/, void* /*win*/, const void* /*clsid*/) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  if (device != -1) return 0;
+  return audio::Mixer::Instance().Open() ? 1 : 0;
+}
+
+BOOL BASS_Free() {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  lib.streams.clear();
+  lib.fft.reset();
+  audio::Mixer& mixer = audio::Mixer::Instance();
+  if (!mixer.IsOpen()) return 0;
+  mixer.Close();
+  return 1;
+}
+
+HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  if (!audio::Mixer::Instance().IsOpen() || mem || !file || offset || length) return 0;
+  const QString path = (flags & BASS_UNICODE) ? QString::fromUtf16(static_cast<const char16_t*>(file))
+                                              : QString::fromUtf8(static_cast<const char*>(file));
+  std::unique_ptr<AudioStream> stream = AudioStream::Open(path, flags & BASS_SAMPLE_LOOP, true);
+  if (!stream) return 0;
+  DWORD handle;
+  do {
+    handle = lib.nextHandle++;
+    if (lib.nextHandle == 0) lib.nextHandle = 1;
+  } while (lib.streams.count(handle));
+  lib.streams.emplace(handle, std::move(stream));
+  return handle;
+}
+
+BOOL BASS_StreamFree(HSTREAM handle) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  return lib.streams.erase(handle) ? 1 : 0;
+}
+
+BOOL BASS_MusicFree(HMUSIC /*handle*/) { return 0; }
+
+BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s) return 0;
+  if (restart || s->Ended()) s->Seek(0);
+  s->Play();
+  return 1;
+}
+
+BOOL BASS_ChannelStop(DWORD handle) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s) return 0;
+  s->Stop();
+  return 1;
+}
+
+BOOL BASS_ChannelPause(DWORD handle) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s) return 0;
+  s->Pause();
+  return 1;
+}
+
+QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s || mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
+  return static_cast<QWORD>(s->Length()) * kBytesPerFrame;
+}
+
+QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s || mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
+  return static_cast<QWORD>(s->Position()) * kBytesPerFrame;
+}
+
+BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s || mode != BASS_POS_BYTE) return 0;
+  s->Seek(static_cast<int64_t>(std::min<QWORD>(pos / kBytesPerFrame, INT64_MAX)));
+  return 1;
+}
+
+double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  if (!Find(lib, handle)) return -1;
+  return static_cast<double>(pos / kBytesPerFrame) / kSampleRate;
+}
+
+QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  if (!Find(lib, handle)) return BASS_ERROR_QWORD;
+  if (!(seconds > 0)) return 0;
+  const double frames = std::floor(std::min(seconds * kSampleRate, 0x1p60));
+  return static_cast<QWORD>(frames) * kBytesPerFrame;
+}
+
+DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  if (!s || !buffer || length != BASS_DATA_FFT2048) return ~DWORD{0};
+  float samples[audio::Fft2048::kSize] = {};
+  {
+    audio::MixerLock mixerLock;
+    if (s->Playing() && !s->Ended())
+      s->CopyHistory(samples, audio::Fft2048::kSize, audio::Mixer::Instance().LatencyFrames());
+  }
+  auto* out = static_cast<float*>(buffer);
+  if (!lib.fft) lib.fft = std::make_unique<audio::Fft2048>();
+  if (!lib.fft->Magnitudes(samples, out)) std::fill_n(out, audio::Fft2048::kBins, 0.0f);
+  return audio::Fft2048::kSize * kBytesPerFrame;
+}
+
+int64_t ChannelWrapCount(DWORD handle) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  return s ? static_cast<int64_t>(s->Wraps()) : -1;
+}
+
+}  // namespace melodeck

@@ -1,0 +1,91 @@
+#pragma once
+// Helpers for the audio and media tests: fixtures made with Debian's ffmpeg or written here,
+// and polling with generous deadlines (never timing assertions).
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+namespace melodeck::test {
+
+// Runs ffmpeg quietly; true when it succeeded.
+inline bool RunFfmpeg(const QStringList& args) {
+  QProcess p;
+  p.start("ffmpeg", QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args);
+  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+}
+
+// Decodes a file with the ffmpeg tool to 44100 Hz stereo 16-bit; the number of frames, or -1.
+inline int64_t FfmpegDecodedFrames(const QString& path) {
+  QProcess p;
+  p.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-i", path, "-f", "s16le", "-ac", "2", "-ar", "44100", "-"});
+  if (!p.waitForFinished(60000) || p.exitCode() != 0) return -1;
+  return p.readAllStandardOutput().size() / 4;
+}
+
+// A 16-bit stereo 44100 Hz WAV of interleaved samples.
+inline bool WriteWav(const QString& path, const std::vector<int16_t>& samples) {
+  QByteArray b;
+  auto u32 = [&b](uint32_t v) { for (int i = 0; i < 4; ++i) b.append(char(v >> (8 * i))); };
+  auto u16 = [&b](uint16_t v) { b.append(char(v)); b.append(char(v >> 8)); };
+  const uint32_t data = static_cast<uint32_t>(samples.size() * 2);
+  b.append("RIFF");
+  u32(36 + data);
+  b.append("WAVEfmt ");
+  u32(16);
+  u16(1);
+  u16(2);
+  u32(44100);
+  u32(44100 * 4);
+  u16(4);
+  u16(16);
+  b.append("data");
+  u32(data);
+  b.append(reinterpret_cast<const char*>(samples.data()), static_cast<qsizetype>(data));
+  QFile f(path);
+  return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
+}
+
+// Polls cond (processing events in between) until it holds or the deadline passes.
+inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  while (!cond()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    QCoreApplication::processEvents();
+    QThread::msleep(5);
+  }
+  return true;
+}
+
+// A folder of fixtures beside the test binary, made once by `make` and then shared by every
+// test process of the binary (ctest runs each test in its own process). Name it after what
+// make writes, so that a changed generator gets a new folder.
+inline QString FixtureFolder(const QString& name, const std::function<bool(const QString&)>& make) {
+  const QString dir = QCoreApplication::applicationDirPath() + "/fixtures-" + name;
+  if (QFile::exists(dir + "/complete")) return dir;
+  const QString tmp = dir + ".tmp" + QString::number(QCoreApplication::applicationPid());
+  QDir(tmp).removeRecursively();
+  if (!QDir().mkpath(tmp) || !make(tmp)) {
+    QDir(tmp).removeRecursively();
+    return {};
+  }
+  QFile marker(tmp + "/complete");
+  if (!marker.open(QIODevice::WriteOnly)) return {};
+  marker.close();
+  if (!QDir().rename(tmp, dir)) QDir(tmp).removeRecursively();  // another process was first
+  return QFile::exists(dir + "/complete") ? dir : QString();
+}
+
+// Threads of this process (Linux).
+inline int ThreadCount() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }
+
+}  // namespace melodeck::test
