@@ -5,6 +5,8 @@
 #include <cstring>
 #include <memory>
 
+#include "imaging/alpha_image.h"
+#include "imaging/decoder_utils.h"
 #include "imaging/inflate/inflate.h"
 #include "imaging/png/png_parser.h"
 
@@ -100,17 +102,17 @@ std::int64_t cPNGparser::GetUncompressedSize() const {
   return size > 0x7FFFFFFF ? 0 : size;
 }
 
-bool cPNGparser::Inflate(std::uint8_t* out, std::span<const std::uint8_t> idat) const {
-  if (CurrentPngCaps().zlibUncompress) {
+bool cPNGparser::Inflate(std::uint8_t* out, ByteView idat) const {
+  if (CurrentImagingCaps().zlibUncompress) {
     uLongf n = uLongf(expectedSize_);
     if (uncompress(out, &n, idat.data(), uLong(idat.size())) == Z_OK) return true;
     // The own inflater may end early: what uncompress left must not stay behind.
     std::memset(out, 0, std::size_t(expectedSize_));
   }
-  return InflateData(std::span(out, std::size_t(expectedSize_)), idat);
+  return InflateData(std::span(out, std::size_t(expectedSize_)), std::span(idat.data(), std::size_t(idat.size())));
 }
 
-bool cPNGparser::DecodeImageData(std::span<const std::uint8_t> idat) {
+bool cPNGparser::DecodeImageData(ByteView idat) {
   const std::unique_ptr<std::uint8_t, FreeDeleter> data(
       static_cast<std::uint8_t*>(std::calloc(std::size_t(expectedSize_), 1)));
   if (!data || !Inflate(data.get(), idat)) return false;

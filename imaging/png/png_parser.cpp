@@ -6,6 +6,11 @@
 #include <cstring>
 #include <new>
 
+#include "imaging/alpha_image.h"
+#include "imaging/decoder_utils.h"
+#include "imaging/gdiplus_bridge.h"
+#include "platform/picture/image_limits.h"
+
 namespace melodeck {
 namespace {
 
@@ -21,25 +26,20 @@ constexpr std::uint32_t kTRNS = Tag("tRNS");
 constexpr std::uint32_t kIDAT = Tag("IDAT");
 constexpr std::uint32_t kIEND = Tag("IEND");
 
-std::uint32_t BigEndian32(const std::uint8_t* p) {
-  return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-std::uint16_t BigEndian16(const std::uint8_t* p) { return std::uint16_t(p[0] << 8 | p[1]); }
-
-constexpr std::int64_t kMaxSide = 16384;
-constexpr std::int64_t kMaxPixels = 64LL * 1024 * 1024;
-
 }  // namespace
 
-bool cPNGparser::LoadStream(std::span<const std::uint8_t> inStream, PngHost& cHost, std::int64_t streamOffset,
+std::unique_ptr<ImageDecoder> NewPngDecoder() { return std::make_unique<cPNGparser>(); }
+
+bool cPNGparser::LoadStream(ByteView bytes, cAlphaImage& cHost, DecodeRequest&) {
+  return LoadStream(bytes, cHost, 0, bytes.size());
+}
+
+bool cPNGparser::LoadStream(ByteView inStream, cAlphaImage& cHost, std::int64_t streamOffset,
                             std::int64_t streamLength) {
-  const auto size = std::int64_t(inStream.size());
-  if (streamOffset < 0 || streamOffset >= size || streamLength <= 0) return false;
-  streamLength = std::min(streamLength, size - streamOffset);
   host_ = &cHost;
   bool result;
   try {
-    result = ParsePNG(inStream.subspan(std::size_t(streamOffset), std::size_t(streamLength)));
+    result = ParsePNG(inStream.Sub(streamOffset, streamLength));
   } catch (const std::bad_alloc&) {
     cHost.DestroyDIB();
     result = true;
@@ -48,33 +48,34 @@ bool cPNGparser::LoadStream(std::span<const std::uint8_t> inStream, PngHost& cHo
   return result;
 }
 
-bool cPNGparser::ValidateSignature(std::span<const std::uint8_t> data) {
-  return data.size() >= 8 && std::memcmp(data.data(), kSignature, 8) == 0;
+bool cPNGparser::ValidateSignature(ByteView data) {
+  return data.Has(0, 8) && std::memcmp(data.data(), kSignature, 8) == 0;
 }
 
-bool cPNGparser::ParsePNG(std::span<const std::uint8_t> data) {
+bool cPNGparser::ParsePNG(ByteView data) {
   if (!ValidateSignature(data)) return false;
-  testCrc_ = CurrentPngCaps().zlibCrc32;
+  if (cGDIPlus().LoadImageGDIplus(QString(), data, *host_)) {
+    Width = host_->Width();
+    Height = host_->Height();
+    return true;
+  }
+  testCrc_ = CurrentImagingCaps().zlibCrc32;
 
   // The walk: length, type, data, CRC. A chunk that does not fit (so also data that end
   // before IEND) or a critical chunk out of its place stops it with no image.
-  std::vector<std::span<const std::uint8_t>> idat;
+  std::vector<ByteView> idat;
   std::int64_t idatBytes = 0;
   bool error = false;
-  const auto size = std::int64_t(data.size());
-  for (std::int64_t p = 8;;) {
-    if (size - p < 12) {
+  ByteReader walk(data, 8);
+  for (;;) {
+    const std::uint32_t n = walk.U32BE();
+    const std::uint32_t type = walk.U32BE();
+    const ByteView body = n <= 0x7FFFFFFFu ? walk.Bytes(n) : ByteView();
+    const Chunk chunk{type, body, walk.U32BE()};
+    if (!walk.ok() || n > 0x7FFFFFFFu) {
       error = true;
       break;
     }
-    const std::uint32_t n = BigEndian32(data.data() + p);
-    if (n > 0x7FFFFFFFu || std::int64_t(n) > size - p - 12) {
-      error = true;
-      break;
-    }
-    const Chunk chunk{BigEndian32(data.data() + p + 4), data.subspan(std::size_t(p + 8), n),
-                      BigEndian32(data.data() + p + 8 + n)};
-    p += 12 + std::int64_t(n);
     if (chunk.type == kIEND) break;
     if (n == 0) continue;
     if (chunk.type == kIHDR) {
@@ -99,8 +100,8 @@ bool cPNGparser::ParsePNG(std::span<const std::uint8_t> data) {
   } else {
     std::vector<std::uint8_t> joined;
     joined.reserve(std::size_t(idatBytes));
-    for (const auto& part : idat) joined.insert(joined.end(), part.begin(), part.end());
-    DecodeImageData(joined);
+    for (const ByteView& part : idat) joined.insert(joined.end(), part.data(), part.data() + part.size());
+    DecodeImageData(ByteView(joined.data(), std::int64_t(joined.size())));
   }
   return true;
 }
@@ -111,20 +112,22 @@ bool cPNGparser::CrcMatches(const Chunk& chunk) const {
   std::uint8_t type[4] = {std::uint8_t(chunk.type >> 24), std::uint8_t(chunk.type >> 16),
                           std::uint8_t(chunk.type >> 8), std::uint8_t(chunk.type)};
   uLong crc = crc32(0, type, 4);
-  crc = crc32(crc, chunk.data.data(), uInt(chunk.data.size()));
+  if (!chunk.data.empty()) crc = crc32(crc, chunk.data.data(), uInt(chunk.data.size()));
   return crc == chunk.storedCrc;
 }
 
 bool cPNGparser::ParseIHDR(const Chunk& chunk) {
-  const std::uint8_t* d = chunk.data.data();
   if (chunk.data.size() < 13 || !CrcMatches(chunk)) return false;
-  const auto width = std::int32_t(BigEndian32(d));
-  const auto height = std::int32_t(BigEndian32(d + 4));
-  bitDepth_ = d[8];
-  colourType_ = d[9];
-  interlace_ = d[12];
-  if (width < 1 || height < 1 || d[10] != 0 || d[11] != 0 || interlace_ > 1) return false;
-  if (width > kMaxSide || height > kMaxSide || std::int64_t(width) * height > kMaxPixels) return false;
+  ByteReader d(chunk.data);
+  const std::int32_t width = d.I32BE();
+  const std::int32_t height = d.I32BE();
+  bitDepth_ = d.U8();
+  colourType_ = d.U8();
+  const std::uint8_t compression = d.U8();
+  const std::uint8_t filter = d.U8();
+  interlace_ = d.U8();
+  if (width < 1 || height < 1 || compression != 0 || filter != 0 || interlace_ > 1) return false;
+  if (!ImageSizeAllowed(width, height)) return false;
   Width = width;
   Height = height;
 
@@ -163,10 +166,10 @@ bool cPNGparser::ParsePLTE(const Chunk& chunk) {
   if (!seenIHDR_) return false;
   if (colourType_ == 0 || colourType_ == 4) return true;
   if (seenPLTE_ || seenTRNS_ || seenIDAT_ || !CrcMatches(chunk)) return false;
-  const std::size_t n = chunk.data.size();
-  const std::size_t entries = n / 3;
-  if (n % 3 != 0 || entries > 256 || (colourType_ == 3 && entries > (1u << bitDepth_))) return false;
-  palette_.assign(chunk.data.begin(), chunk.data.end());
+  const std::int64_t n = chunk.data.size();
+  const std::int64_t entries = n / 3;
+  if (n % 3 != 0 || entries > 256 || (colourType_ == 3 && entries > (1 << bitDepth_))) return false;
+  palette_.assign(chunk.data.data(), chunk.data.data() + n);
   seenPLTE_ = true;
   return true;
 }
@@ -178,24 +181,24 @@ bool cPNGparser::ParseTRNS(const Chunk& chunk) {
   if (colourType_ == 4 || colourType_ == 6) return true;
   if (seenTRNS_ || seenIDAT_) return false;
   if (!CrcMatches(chunk)) return true;
-  const std::size_t n = chunk.data.size();
-  const std::uint8_t* d = chunk.data.data();
+  const ByteView d = chunk.data;
+  const std::int64_t n = d.size();
   if (colourType_ == 3) {
-    const std::size_t entries = seenPLTE_ ? palette_.size() / 3 : std::size_t(1) << bitDepth_;
+    const std::int64_t entries = seenPLTE_ ? std::int64_t(palette_.size() / 3) : 1 << bitDepth_;
     if (n > entries) return false;
   }
   seenTRNS_ = true;
   trnsRead_ = true;
-  transparency_.assign(chunk.data.begin(), chunk.data.end());
+  transparency_.assign(d.data(), d.data() + n);
   if (colourType_ == 3) {
     transparency_.resize(256, 255);
   } else if (colourType_ == 0 && n >= 2) {
-    colourKey_[0] = BigEndian16(d);
+    colourKey_[0] = *d.U16BE(0);
     hasColourKey_ = true;
   } else if (colourType_ == 2 && n >= 6) {
-    colourKey_[0] = BigEndian16(d);
-    colourKey_[1] = BigEndian16(d + 2);
-    colourKey_[2] = BigEndian16(d + 4);
+    colourKey_[0] = *d.U16BE(0);
+    colourKey_[1] = *d.U16BE(2);
+    colourKey_[2] = *d.U16BE(4);
     hasColourKey_ = true;
   }
   return true;

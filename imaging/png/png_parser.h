@@ -1,11 +1,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
-#include <span>
 #include <vector>
 
-#include "imaging/png/png_host.h"
+#include "imaging/byte_view.h"
+#include "imaging/image_decoder.h"
 
 namespace melodeck {
 
@@ -17,23 +16,29 @@ namespace melodeck {
 // Whether an image resulted shows in the host. Every read is bounds-checked and every size
 // from the file is checked before anything is allocated: hostile bytes give no image, never
 // a read outside the data or a hang.
-class cPNGparser {
+//
+// GDI+ decodes the bytes first when it is present; otherwise, or when it fails, the decoder
+// walks the chunks itself (CRCs tested through zlib's crc32 when present) and inflates with
+// zlib's uncompress, or with the own inflater when zlib is absent or refuses the data.
+class cPNGparser : public ImageDecoder {
  public:
-  // Decodes the `streamLength` bytes of `inStream` that begin at `streamOffset` (a range
-  // reaching outside `inStream` is cut to it).
-  bool LoadStream(std::span<const std::uint8_t> inStream, PngHost& cHost, std::int64_t streamOffset,
-                  std::int64_t streamLength);
+  // The load chain's entry: all of `bytes`.
+  bool LoadStream(ByteView bytes, cAlphaImage& cHost, DecodeRequest& request) override;
+
+  // Decodes the `streamLength` bytes of `inStream` that begin at `streamOffset` (an icon
+  // entry); a range reaching outside `inStream` is cut to it.
+  bool LoadStream(ByteView inStream, cAlphaImage& cHost, std::int64_t streamOffset, std::int64_t streamLength);
 
  private:
   struct Chunk {
     std::uint32_t type;
-    std::span<const std::uint8_t> data;
+    ByteView data;
     std::uint32_t storedCrc;
   };
 
   // Chunk walk.
-  bool ParsePNG(std::span<const std::uint8_t> data);
-  static bool ValidateSignature(std::span<const std::uint8_t> data);
+  bool ParsePNG(ByteView data);
+  static bool ValidateSignature(ByteView data);
   bool ParseIHDR(const Chunk& chunk);
   bool ParsePLTE(const Chunk& chunk);
   bool ParseTRNS(const Chunk& chunk);
@@ -41,8 +46,8 @@ class cPNGparser {
 
   // Reconstruction.
   std::int64_t GetUncompressedSize() const;
-  bool DecodeImageData(std::span<const std::uint8_t> idat);
-  bool Inflate(std::uint8_t* out, std::span<const std::uint8_t> idat) const;
+  bool DecodeImageData(ByteView idat);
+  bool Inflate(std::uint8_t* out, ByteView idat) const;
   void BuildPalette();
   bool ProcessNonInterlaced(std::uint8_t* data);
   bool ProcessInterlaced(std::uint8_t* data);
@@ -50,7 +55,7 @@ class cPNGparser {
   bool ConvertScanline(const std::uint8_t* src, std::uint32_t* row, int pass) const;
   std::int64_t RowBytes(std::int64_t pixels) const { return (bitsPerPixel_ * pixels + 7) / 8; }
 
-  PngHost* host_ = nullptr;
+  cAlphaImage* host_ = nullptr;
   bool testCrc_ = false;
   bool seenIHDR_ = false;
   bool seenPLTE_ = false;

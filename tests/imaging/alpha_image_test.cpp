@@ -209,12 +209,7 @@ TEST_F(LoadFile, EveryFormatLoadsUprightAndPremultiplied) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(c.name) + (gdiplus ? " with GDI+" : " without GDI+"));
       cAlphaImage img;
-      const bool loaded = img.LoadPicture_File(dir.write("pic", c.bytes));
-      if (!gdiplus && c.imageType == 10) {  // PNG needs the PNG decoder or GDI+
-        EXPECT_EQ(img.Handle(), 0u);
-        continue;
-      }
-      ASSERT_TRUE(loaded);
+      ASSERT_TRUE(img.LoadPicture_File(dir.write("pic", c.bytes)));
       EXPECT_EQ(img.Width(), 16);
       EXPECT_EQ(img.Height(), 16);
       EXPECT_EQ(img.alpha(), c.hasAlpha);

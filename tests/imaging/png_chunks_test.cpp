@@ -149,7 +149,6 @@ TEST(PngChunks, AnswerAndImageTable) {
 }
 
 TEST(PngChunks, CrcTestedOnlyWithZlibAndANonZeroStoredCrc) {
-  const PngCaps saved = CurrentPngCaps();
   const auto good = ChunksOf(Palette());
   const auto bad = [&](const std::string& type, bool zero = false) {
     return FileOf(With(good, [&](auto& c) {
@@ -160,7 +159,7 @@ TEST(PngChunks, CrcTestedOnlyWithZlibAndANonZeroStoredCrc) {
   opaque.trns.clear();
   for (bool crcOn : {true, false}) {
     SCOPED_TRACE(crcOn ? "zlib crc32" : "no crc32");
-    CurrentPngCaps().zlibCrc32 = crcOn;
+    const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibCrc32, crcOn));
     EXPECT_EQ(LoadPng(bad("IHDR")).image, !crcOn);
     EXPECT_EQ(LoadPng(bad("PLTE")).image, !crcOn);
     EXPECT_EQ(LoadPng(bad("IDAT")).image, !crcOn);
@@ -171,7 +170,6 @@ TEST(PngChunks, CrcTestedOnlyWithZlibAndANonZeroStoredCrc) {
     EXPECT_EQ(r.pixels, test::ExpectedPixels(crcOn ? opaque : Palette()));
     EXPECT_EQ(r.alpha, !crcOn);
   }
-  CurrentPngCaps() = saved;
 }
 
 TEST(PngChunks, IdatSplitIntoTinyAndEmptyChunksDecodesAlike) {
@@ -181,6 +179,24 @@ TEST(PngChunks, IdatSplitIntoTinyAndEmptyChunksDecodesAlike) {
   const auto r = LoadPng(FileOf(chunks));
   ASSERT_TRUE(r.image);
   EXPECT_EQ(r.pixels, test::ExpectedPixels(p));
+}
+
+// With GDI+ present it decodes first; what it refuses falls to the own decoding.
+TEST(PngChunks, GdiplusFirstThenOwnDecoding) {
+  const auto load = [](const PngBytes& file) {
+    cAlphaImage host;
+    cPNGparser parser;
+    DecodeRequest request;
+    const bool answer = parser.LoadStream(ByteView(file.data(), std::int64_t(file.size())), host, request);
+    return std::pair{answer, host.Handle() != 0 && host.Width() == 5 && host.ImageType() == 10};
+  };
+  ASSERT_TRUE(CurrentImagingCaps().gdiplus);
+  EXPECT_EQ(load(test::WritePng(Palette())), std::pair(true, true));
+  // libpng refuses a damaged IDAT CRC; without crc32 the own decoding does not look at it.
+  const PngBytes damaged = FileOf(With(ChunksOf(Palette()), [](auto& c) { c[Find(c, "IDAT")].badCrc = true; }));
+  EXPECT_EQ(load(damaged), std::pair(true, false));
+  const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibCrc32, false));
+  EXPECT_EQ(load(damaged), std::pair(true, true));
 }
 
 // The byte range an icon directory hands over: cut to the bytes, never read past them.

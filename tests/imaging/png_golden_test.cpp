@@ -61,8 +61,7 @@ const Pair kPairs[] = {{0, 1}, {0, 2}, {0, 4}, {0, 8}, {0, 16}, {2, 8}, {2, 16},
                        {3, 2}, {3, 4}, {3, 8}, {4, 8}, {4, 16}, {6, 8}, {6, 16}};
 
 void RunGoldenTable(bool zlibUncompress) {
-  const PngCaps saved = CurrentPngCaps();
-  CurrentPngCaps().zlibUncompress = zlibUncompress;
+  const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibUncompress, zlibUncompress));
   unsigned seed = 1;
   for (const Pair& pair : kPairs)
     for (bool withTrns : {false, true}) {
@@ -86,7 +85,6 @@ void RunGoldenTable(bool zlibUncompress) {
             ASSERT_EQ(r.pixels, test::ExpectedPixels(p));
           }
     }
-  CurrentPngCaps() = saved;
 }
 
 TEST(PngGolden, EveryTypeDepthFilterAndInterlaceWithZlib) { RunGoldenTable(true); }

@@ -1,11 +1,14 @@
 #pragma once
 
-// Runs the PNG decoder on bytes and gives back what the host ended with, pixels top row first.
+// Runs the PNG decoder on bytes (GDI+ off, zlib as the current capabilities say) and gives
+// back what the host ended with, pixels top row first.
 
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "imaging/alpha_image.h"
+#include "imaging/decoder_utils.h"
 #include "imaging/png/png_parser.h"
 #include "png_writer.h"
 
@@ -20,48 +23,34 @@ struct LoadedPng {
   std::vector<std::uint32_t> pixels;  // 0xAARRGGBB, top row first
 };
 
-class TestHost : public PngHost {
- public:
-  bool InitializeDIB(int w, int h) override {
-    DestroyDIB();
-    bits.assign(std::size_t(w) * std::size_t(h) * 4, 0);
-    width = w;
-    height = h;
-    return true;
-  }
-  std::uint8_t* BitsPointer() const override { return const_cast<std::uint8_t*>(bits.data()); }
-  void DestroyDIB() override {
-    bits.clear();
-    width = height = 0;
-    alpha = false;
-    imageType = 0;
-  }
-  void SetAlpha(bool v) override { alpha = v; }
-  void SetImageType(int v) override { imageType = v; }
-
-  std::vector<std::uint8_t> bits;
-  int width = 0, height = 0, imageType = 0;
-  bool alpha = false;
-};
+// The current capabilities with one of them set, for a ScopedImagingCaps.
+inline ImagingCaps CapsWith(bool ImagingCaps::*flag, bool value) {
+  ImagingCaps caps = CurrentImagingCaps();
+  caps.*flag = value;
+  return caps;
+}
 
 // `length` < 0: to the end of the bytes. The bytes are copied to an allocation of exactly
 // their size so that the sanitizer sees any read past them.
 inline LoadedPng LoadPng(const PngBytes& bytes, std::int64_t offset = 0, std::int64_t length = -1) {
   const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size() + 1]);
   std::copy(bytes.begin(), bytes.end(), copy.get());
-  TestHost host;
+  ImagingCaps caps = CurrentImagingCaps();
+  caps.gdiplus = false;
+  const ScopedImagingCaps scoped(caps);
+  cAlphaImage host;
   cPNGparser parser;
   LoadedPng r;
-  r.answer = parser.LoadStream(std::span(copy.get(), bytes.size()), host, offset,
+  r.answer = parser.LoadStream(ByteView(copy.get(), std::int64_t(bytes.size())), host, offset,
                                length < 0 ? std::int64_t(bytes.size()) : length);
-  r.image = !host.bits.empty();
-  r.width = host.width;
-  r.height = host.height;
-  r.alpha = host.alpha;
-  r.imageType = host.imageType;
+  r.image = host.Handle() != 0;
+  r.width = host.Width();
+  r.height = host.Height();
+  r.alpha = host.alpha();
+  r.imageType = host.ImageType();
   for (int y = r.height - 1; y >= 0; --y)
     for (int x = 0; x < r.width; ++x) {
-      const std::uint8_t* p = host.bits.data() + (std::size_t(y) * r.width + x) * 4;
+      const std::uint8_t* p = host.BitsPointer() + (std::size_t(y) * r.width + x) * 4;
       r.pixels.push_back(std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0]);
     }
   return r;

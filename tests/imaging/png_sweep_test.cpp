@@ -50,8 +50,7 @@ TEST(PngSweep, EveryPrefixOfTheFileAndOfItsImageData) {
     auto chunks = test::ChunksOf(p);
     const PngBytes z = chunks[chunks.size() - 2].data;
     for (bool zlib : {true, false}) {
-      const PngCaps saved = CurrentPngCaps();
-      CurrentPngCaps().zlibUncompress = zlib;
+      const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibUncompress, zlib));
       for (std::size_t n = 1; n < z.size(); ++n) {
         chunks[chunks.size() - 2].data.assign(z.begin(), z.begin() + std::ptrdiff_t(n));
         const auto r = LoadPng(test::FileOf(chunks));
@@ -63,7 +62,6 @@ TEST(PngSweep, EveryPrefixOfTheFileAndOfItsImageData) {
           ASSERT_EQ(r.pixels, test::ExpectedPixels(p));
         }
       }
-      CurrentPngCaps() = saved;
     }
   }
 }
@@ -73,23 +71,20 @@ TEST(PngSweep, MutatedBytesWithAndWithoutCrcTests) {
   for (const PngPicture& p : Pictures()) {
     const PngBytes file = test::WritePng(p);
     for (bool crc : {true, false}) {
-      const PngCaps saved = CurrentPngCaps();
-      CurrentPngCaps().zlibCrc32 = crc;
+      const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibCrc32, crc));
       for (std::size_t i = 8; i < file.size(); ++i)
         for (std::uint8_t x : {0x01, 0x80, 0xFF}) {
           PngBytes m = file;
           m[i] ^= x;
           ASSERT_TRUE(LoadPng(m).answer);
         }
-      CurrentPngCaps() = saved;
     }
-    CurrentPngCaps().zlibCrc32 = false;
+    const ScopedImagingCaps noCrc(test::CapsWith(&ImagingCaps::zlibCrc32, false));
     for (int k = 0; k < 300; ++k) {
       PngBytes m = file;
       for (int j = 0; j < 4; ++j) m[8 + rng() % (m.size() - 8)] = std::uint8_t(rng());
       ASSERT_TRUE(LoadPng(m).answer);
     }
-    CurrentPngCaps().zlibCrc32 = true;
   }
 }
 

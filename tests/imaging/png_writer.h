@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "image_fixtures.h"
+
 namespace melodeck::test {
 
 using PngBytes = std::vector<std::uint8_t>;
@@ -21,10 +23,6 @@ struct PngChunk {
   bool badCrc = false;
   bool zeroCrc = false;
 };
-
-inline void PutBE32(PngBytes& out, std::uint32_t v) {
-  for (int shift : {24, 16, 8, 0}) out.push_back(std::uint8_t(v >> shift));
-}
 
 inline PngBytes PngSignature() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; }
 
