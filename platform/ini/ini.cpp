@@ -59,7 +59,17 @@ bool NeedsEscape(const QString& name) {
   return false;
 }
 
-QString Fold(const QString& s) { return s.toCaseFolded(); }
+// Case folding with a fast path for ASCII names, the common case (a folder list in
+// play-count order looks up one key per entry).
+QString Fold(const QString& s) {
+  QString out = s;
+  char16_t* p = reinterpret_cast<char16_t*>(out.data());
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (p[i] >= 0x80) return s.toCaseFolded();
+    if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
+  }
+  return out;
+}
 
 struct Key {
   QString folded;
@@ -249,34 +259,71 @@ QString IniSnapshot::Read(const QString& section, const QString& key) const {
 
 namespace {
 
-// Applies one write to the lines of a file.
-void Apply(std::vector<QByteArray>& lines, const QByteArray& eol, const IniWrite& w) {
-  const Parsed p = Parse([&] {
-    QByteArray all;
-    for (const QByteArray& l : lines) all += l;
-    return all;
-  }());
-  const Section* sec = nullptr;
-  const Key* k = Find(p, w.section, w.key, &sec);
-  if (k) {
-    QByteArray& line = lines[size_t(k->line)];
-    const QByteArray ending = line.endsWith("\r\n") ? QByteArray("\r\n")
-                              : line.endsWith('\n') ? QByteArray("\n")
-                                                     : QByteArray();
-    line = (k->rawName + u'=' + w.value).toUtf8() + ending;
-    return;
+QByteArray LineEnding(const QByteArray& line) {
+  if (line.endsWith("\r\n")) return "\r\n";
+  if (line.endsWith('\n')) return "\n";
+  return {};
+}
+
+// The new text of a file after a batch of writes, in one pass over its lines: keys already
+// there are replaced in place, new keys go after the last key of their section, new sections
+// at the end. A later write of the batch sees the earlier ones.
+QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
+  std::vector<QByteArray> lines = p.lines;
+  struct NewSection {
+    QByteArray header;
+    std::vector<QByteArray> keys;
+  };
+  std::unordered_map<qsizetype, std::vector<QByteArray>> after;  // line -> new key lines after it
+  std::vector<NewSection> added;
+  QHash<QString, qsizetype> addedIndex;                   // folded section -> added
+  QHash<QString, std::pair<qsizetype, size_t>> pending;   // folded "section\nkey" -> (line or -1-added, slot)
+  for (const IniWrite& w : writes) {
+    const QString fs = Fold(w.section), fk = Fold(w.key);
+    const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + p.eol;
+    const Section* sec = nullptr;
+    if (const Key* k = Find(p, w.section, w.key, &sec)) {
+      QByteArray& line = lines[size_t(k->line)];
+      line = (k->rawName + u'=' + w.value).toUtf8() + LineEnding(line);
+      continue;
+    }
+    const QString id = fs + u'\n' + fk;
+    if (auto it = pending.constFind(id); it != pending.cend()) {
+      const auto [where, slot] = *it;
+      QByteArray& line = where >= 0 ? after[where][slot] : added[size_t(-1 - where)].keys[slot];
+      line = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + p.eol;
+      continue;
+    }
+    if (sec) {
+      auto& list = after[sec->lastLine];
+      pending.insert(id, {sec->lastLine, list.size()});
+      list.push_back(keyLine);
+      continue;
+    }
+    qsizetype a = addedIndex.value(fs, -1);
+    if (a < 0) {
+      a = qsizetype(added.size());
+      addedIndex.insert(fs, a);
+      added.push_back({(u'[' + EscapeIniName(w.section) + u']').toUtf8() + p.eol, {}});
+    }
+    pending.insert(id, {-1 - a, added[size_t(a)].keys.size()});
+    added[size_t(a)].keys.push_back(keyLine);
   }
-  const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + eol;
-  if (sec) {
-    const size_t at = size_t(sec->lastLine) + 1;
-    QByteArray& prev = lines[at - 1];
-    if (!prev.endsWith('\n')) prev += eol;
-    lines.insert(lines.begin() + qsizetype(at), keyLine);
-    return;
+  QByteArray out;
+  auto put = [&](const QByteArray& line) {
+    if (!out.isEmpty() && !out.endsWith('\n')) out += p.eol;
+    out += line;
+  };
+  for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
+    out += lines[size_t(i)];
+    if (auto it = after.find(i); it != after.end())
+      for (const QByteArray& l : it->second) put(l);
   }
-  if (!lines.empty() && !lines.back().endsWith('\n')) lines.back() += eol;
-  lines.push_back((u'[' + EscapeIniName(w.section) + u']').toUtf8() + eol);
-  lines.push_back(keyLine);
+  for (const NewSection& n : added) {
+    put(n.header);
+    for (const QByteArray& l : n.keys) put(l);
+  }
+  return out;
 }
 
 }  // namespace
@@ -292,10 +339,7 @@ bool WriteIniBatch(const QString& file, const std::vector<IniWrite>& writes) {
   }
   std::lock_guard lock(g_mutex);
   const std::shared_ptr<const Parsed> p = Load(file);
-  std::vector<QByteArray> lines = p->lines;
-  for (const IniWrite& w : writes) Apply(lines, p->eol, w);
-  QByteArray bytes;
-  for (const QByteArray& l : lines) bytes += l;
+  const QByteArray bytes = ApplyWrites(*p, writes);
   if (!WriteAtomically(file, bytes)) return false;
   CacheEntry entry;
   entry.stamp = StampOf(file);
