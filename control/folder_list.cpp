@@ -176,4 +176,10 @@ FolderList BuildFolderList(const QString& programFolder, const QString& folderPa
   return result;
 }
 
+void CreateList(JukeboxState& state, const QString& programFolder) {
+  FolderList list = BuildFolderList(programFolder, state.folders.CurrentPath, state.config.DefaultOrder);
+  state.folders.CurrentOrder = std::move(list.Order);
+  state.list.List_List = std::move(list.Entries);
+}
+
 }  // namespace melodeck

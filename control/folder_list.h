@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "control/list_entry.h"
+#include "control/state.h"
 
 namespace melodeck {
 
@@ -30,5 +30,8 @@ struct FolderList {
 // pathconfig.ini (defaultOrder when it has none), counts from stats.ini in play-count order.
 // An order that is neither "alpha" nor "playcount" falls back to "alpha" and is logged.
 FolderList BuildFolderList(const QString& programFolder, const QString& folder, const QString& defaultOrder);
+
+// Rebuilds the list of the current folder: List_List and CurrentOrder.
+void CreateList(JukeboxState& state, const QString& programFolder);
 
 }  // namespace melodeck

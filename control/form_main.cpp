@@ -6,6 +6,7 @@
 #include <QPalette>
 
 #include "control/load_config.h"
+#include "control/play_counts.h"
 #include "control/procedures.h"
 #include "platform/fs/fs.h"
 #include "platform/toolkit/keys.h"
@@ -83,6 +84,7 @@ void Form_Main::Form_Load() {
   state.list.CursorRow = 1;
   state.zone.MainInfosTicks = 1;
   if (config.Theme.isEmpty()) config.Theme = QStringLiteral("default");
+  ReadStartFolderOptions(folders, programFolder_, config.DefaultOrder);
   state.JukeboxWidth = kJukeboxDesignWidthTwips / TwipsPerPixelX();
 
   state.InputBusy = 0;

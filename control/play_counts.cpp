@@ -3,6 +3,7 @@
 #include <limits>
 #include <vector>
 
+#include "control/state.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
 
@@ -82,6 +83,17 @@ FolderSwitches ReadFolderSwitches(const QString& programFolder, const QString& f
   s.TrackNum = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowTrackNum"));
   s.Mp3CoverTag = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowMp3CoverTag"));
   return s;
+}
+
+void ReadStartFolderOptions(FolderState& folders, const QString& programFolder, const QString& defaultOrder) {
+  const QString folder = folders.CurrentPath;
+  folders.CurrentOrder = ReadFolderOrder(programFolder, folder, defaultOrder);
+  folders.FolderShowBigTitle = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowBigtitle"));
+  folders.FolderShowCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowCover"));
+  folders.FolderShowFolderCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowFolderCover"));
+  folders.FolderShowFileCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowFileCover"));
+  folders.FolderShowTrackNum = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowTrackNum"));
+  folders.FolderShowMp3CoverTag = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowMp3CoverTag"));
 }
 
 bool WriteFolderOption(const QString& programFolder, const QString& folder, const QString& key,

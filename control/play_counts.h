@@ -6,6 +6,8 @@
 
 namespace melodeck {
 
+struct FolderState;
+
 // stats.ini counts how often each track, and each folder with every folder above it, was
 // chosen; pathconfig.ini holds per-folder options that override config.ini for one folder.
 // Both live in the program folder and are read and written key by key.
@@ -45,6 +47,10 @@ QString ReadFolderSwitch(const QString& programFolder, const QString& folder, co
 
 // The seven switches as the zone list reads them on every draw.
 FolderSwitches ReadFolderSwitches(const QString& programFolder, const QString& folder);
+
+// Start-up: the start folder's order ("order", case kept, empty gives defaultOrder) and its
+// switches, except ShowBigCover, which keeps the value config.ini gave it.
+void ReadStartFolderOptions(FolderState& folders, const QString& programFolder, const QString& defaultOrder);
 
 // Writes one folder option (the command zone's "order", "bigtitle", "showcover", "showtracknum").
 bool WriteFolderOption(const QString& programFolder, const QString& folder, const QString& key,

@@ -73,10 +73,13 @@ struct ZoneState {
 // One item of the current folder's list. The joined "sortkey|type|path|name" text is only a
 // sort key where one is needed; names on Linux may hold "|".
 struct ListEntry {
-  QString SortKey;
-  QString Type;  // "dir", "file", "playlist"
-  QString Path;  // full path
-  QString Name;  // display name (folder name, or file name with extension)
+  QString SortKey;  // the name (a folder's full path), or the count key in play-count order
+  QString Type;     // "dir", "file", "playlist"
+  QString Path;     // full path
+  QString Name;     // display name (folder name, or file name with extension)
+
+  QString Text() const { return SortKey + u'|' + Type + u'|' + Path + u'|' + Name; }
+  bool operator==(const ListEntry&) const = default;
 };
 
 // The zone list: its position, the double page on screen and the current folder's list.

@@ -149,6 +149,20 @@ TEST_F(FolderListTest, MissingOrUnreadableFolderGivesAnEmptyList) {
   EXPECT_TRUE(QString::fromUtf8(logDir.read("melodeck.log")).contains(" : Dossier illisible : " + music + "/none"));
 }
 
+TEST_F(FolderListTest, CreateListFillsTheStateFromTheCurrentFolder) {
+  Touch("b.mp3");
+  Folder("Rock");
+  JukeboxState state;
+  state.config.DefaultOrder = "alpha";
+  state.folders.CurrentPath = music;
+  state.folders.CurrentOrder = "set by a caller";
+  CreateList(state, program.path());
+  EXPECT_EQ(state.folders.CurrentOrder, "alpha");
+  ASSERT_EQ(state.list.List_List.size(), 2u);
+  EXPECT_EQ(state.list.List_List[0].Name, "Rock");
+  EXPECT_EQ(state.list.List_List[1].Path, music + "/b.mp3");
+}
+
 TEST_F(FolderListTest, LogsEveryListedEntryAfterItsHeader) {
   TempFolder logDir;
   LogWriter log(logDir.file("melodeck.log"));

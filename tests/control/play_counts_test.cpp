@@ -12,6 +12,7 @@
 #include <random>
 #include <thread>
 
+#include "control/state.h"
 #include "platform/ini/ini.h"
 #include "support/temp_folder.h"
 
@@ -129,6 +130,31 @@ TEST(PlayCounts, KilledWriterNeverLosesACount) {
     seen = now;
   }
   EXPECT_GT(seen, 1);
+}
+
+}  // namespace
+}  // namespace melodeck
+
+namespace melodeck {
+namespace {
+
+TEST(PlayCounts, StartFolderOptionsLeaveTheBigCoverAlone) {
+  test::TempFolder program;
+  program.write("config.ini", "[Main]\nShowCover=true\nShowFileCover=TRUE\n");
+  program.write("pathconfig.ini", "[/m]\norder= PlayCount \nShowCover=false\nShowBigCover=true\n");
+  FolderState folders;
+  folders.CurrentPath = "/m";
+  folders.FolderShowBigCover = "from config";
+  ReadStartFolderOptions(folders, program.path(), "alpha");
+  EXPECT_EQ(folders.CurrentOrder, "PlayCount");
+  EXPECT_EQ(folders.FolderShowBigTitle, "false");
+  EXPECT_EQ(folders.FolderShowCover, "false");  // the folder's own value wins over config.ini
+  EXPECT_EQ(folders.FolderShowFileCover, "true");
+  EXPECT_EQ(folders.FolderShowFolderCover, "");
+  EXPECT_EQ(folders.FolderShowBigCover, "from config");
+  folders.CurrentPath = "/other";
+  ReadStartFolderOptions(folders, program.path(), "alpha");
+  EXPECT_EQ(folders.CurrentOrder, "alpha");
 }
 
 }  // namespace
