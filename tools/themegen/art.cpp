@@ -32,9 +32,9 @@ bool SavePng(const QImage& image, const QString& path) {
 }
 
 QFont ThemeFont(const Layout& l, int points) {
+  // Points at 96 dpi rounded as the jukebox's surfaces round them.
   QFont f(l.font);
-  f.setPointSize(points);
-  f.setHintingPreference(QFont::PreferNoHinting);
+  f.setPixelSize((points * 96 + 36) / 72);
   return f;
 }
 
