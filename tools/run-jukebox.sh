@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/tools/deps.sh"
 build="$root/build/release"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DMELODECK_TESTS=OFF -DMELODECK_BENCH=OFF
-cmake --build "$build" -j "$(nproc)" --target melodeck
+cmake --build "$build" -j "$(nproc)" --target melodeck demolib
 
 # The program folder is the executable's own folder: config.ini, stats.ini, pathconfig.ini,
 # themes/, playlists/ and melodeck.log live beside it.
@@ -15,7 +15,14 @@ music="$program/music"
 
 layout_program_folder() {
   mkdir -p "$program/themes" "$program/playlists" "$music"
-  # The shipped theme (themes/default) and the demo library (music/) are laid out here.
+  # The shipped theme (themes/default) and the demo library (music/) are laid out here;
+  # -u keeps what the jukebox itself changed since (cell keys in theme.ini).
+  cp -ru "$root/themes/default" "$program/themes/"
+  cp -ru "$root/demo/library/." "$music/"
+  # The saved playlist holds full paths, so it is written for this folder.
+  if ! ls "$program/playlists/"*.mdkls >/dev/null 2>&1; then
+    "$build/tools/demolib/demolib" playlist "$music" "$program/playlists/$(LC_ALL=C date '+%d %b %Y') - DEMO MIX.mdkls"
+  fi
   [ -f "$program/config.ini" ] || write_config
 }
 
