@@ -105,37 +105,18 @@ bool cTaggedImages::ExtractImageData(std::int32_t Index, QByteArray& bytes) cons
   return true;
 }
 
-std::uint8_t cTaggedImages::Byte(std::int64_t p) const {
-  if (p < 0 || p >= TagSize_) return 0;
-  return TagBytes_[static_cast<std::size_t>(p)];
-}
-
-std::int32_t cTaggedImages::ReadLongBE(std::int64_t p) const {
-  const std::uint32_t v = static_cast<std::uint32_t>(Byte(p)) << 24 | static_cast<std::uint32_t>(Byte(p + 1)) << 16 |
-                          static_cast<std::uint32_t>(Byte(p + 2)) << 8 | Byte(p + 3);
-  return static_cast<std::int32_t>(v);
-}
-
 std::int32_t cTaggedImages::ReadInt24BE(std::int64_t p) const {
-  if (!Fits(p, 3, TagSize_)) return 0;
+  if (!Tag().Has(p, 3)) return 0;
   return Byte(p) << 16 | Byte(p + 1) << 8 | Byte(p + 2);
 }
 
 std::int32_t cTaggedImages::ReadSyncSafeInt(std::int64_t p) const {
-  return (Byte(p) & 0x7F) << 21 | (Byte(p + 1) & 0x7F) << 14 | (Byte(p + 2) & 0x7F) << 7 | (Byte(p + 3) & 0x7F);
-}
-
-std::uint16_t cTaggedImages::ReadWordLE(std::int64_t p) const {
-  return static_cast<std::uint16_t>(Byte(p) | Byte(p + 1) << 8);
-}
-
-std::uint32_t cTaggedImages::ReadLongLE(std::int64_t p) const {
-  return static_cast<std::uint32_t>(Byte(p)) | static_cast<std::uint32_t>(Byte(p + 1)) << 8 |
-         static_cast<std::uint32_t>(Byte(p + 2)) << 16 | static_cast<std::uint32_t>(Byte(p + 3)) << 24;
+  const std::uint32_t v = Tag().U32BE(p).value_or(0);
+  return static_cast<std::int32_t>((v >> 3 & 0x0FE00000u) | (v >> 2 & 0x001FC000u) | (v >> 1 & 0x00003F80u) | (v & 0x7Fu));
 }
 
 bool cTaggedImages::Fits(std::int64_t p, std::int64_t n, std::int64_t limit) const {
-  return p >= 0 && n >= 0 && limit <= TagSize_ && p <= limit - n;
+  return limit <= TagSize_ && ByteView(TagBytes_.data(), limit).Has(p, n);
 }
 
 QString cTaggedImages::ReadTextBytes(std::int64_t p, std::int64_t n) const {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "imaging/byte_view.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -50,13 +52,14 @@ class cTaggedImages {
   void Clear();
   bool ReadTag(QIODevice& source);
 
-  // Value readers on the tag bytes; bytes outside the tag read as 0.
-  std::uint8_t Byte(std::int64_t p) const;
-  std::int32_t ReadLongBE(std::int64_t p) const;
+  ByteView Tag() const { return {TagBytes_.data(), TagSize_}; }
+  // Value readers on the tag bytes; a value that does not lie inside the tag reads as 0.
+  std::uint8_t Byte(std::int64_t p) const { return Tag().U8(p).value_or(0); }
+  std::int32_t ReadLongBE(std::int64_t p) const { return Tag().I32BE(p).value_or(0); }
   std::int32_t ReadInt24BE(std::int64_t p) const;
   std::int32_t ReadSyncSafeInt(std::int64_t p) const;
-  std::uint16_t ReadWordLE(std::int64_t p) const;
-  std::uint32_t ReadLongLE(std::int64_t p) const;
+  std::uint16_t ReadWordLE(std::int64_t p) const { return Tag().U16LE(p).value_or(0); }
+  std::uint32_t ReadLongLE(std::int64_t p) const { return Tag().U32LE(p).value_or(0); }
   // True when [p, p + n) lies inside [0, limit) and limit inside the tag.
   bool Fits(std::int64_t p, std::int64_t n, std::int64_t limit) const;
   // Up to n bytes from p as Latin-1 text, stopping before the first byte below 32.
