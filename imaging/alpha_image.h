@@ -3,11 +3,13 @@
 #include "platform/surface/device_context.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QString>
 
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace melodeck {
@@ -144,6 +146,66 @@ class cAlphaImage {
   bool manageOwnDC_ = false;
   bool alpha_ = false;
   QByteArray originalFormat_;
+
+  // ---- Further load sources, copies, saving and transformations ---------------------------
+  // alpha_image_sources.cpp and alpha_image_transform.cpp. Nothing in the jukebox calls them.
+ public:
+  // Loads bytes streamStart .. streamStart + streamLength - 1 of `inStream` through the load
+  // chain (a start below 0 counts from 0, a length of 0 means to the end). An empty array, a
+  // range under 57 bytes or one running past the array answer false and leave the picture.
+  // `SaveFormat` keeps the whole array in OriginalFormat.
+  bool LoadPicture_Stream(const QByteArray& inStream, int iconCx = 0, int iconCy = 0, std::int64_t streamStart = 0,
+                          std::int64_t streamLength = 0, bool SaveFormat = false);
+  // The program's resources (Qt's resource system): with a section, the bytes of
+  // ":/<resSection>/<ResIndex>" through LoadPicture_Stream; without one, the picture
+  // ":/<ResIndex>" through LoadPicture_StdPicture. Answers whether the image holds a bitmap.
+  bool LoadPicture_Resource(const QString& ResIndex, const QString& resSection = QString(), int iconCx = 0,
+                            int iconCy = 0, std::int64_t streamStart = 0, std::int64_t streamLength = 0);
+  // A picture object of the toolkit (a QImage); the current picture is discarded in any case.
+  bool LoadPicture_StdPicture(const std::optional<QImage>& Picture);
+  // Decodes the kept source bytes again (they stay kept when that succeeds).
+  bool LoadPicture_FromOrignalFormat(int iconCx = 0, int iconCy = 0);
+  // The size at which the picture fits the box: ScaleMode 0 fit, 1 fit without enlarging,
+  // 2 the box itself, other values the own size. Nothing is written without a bitmap.
+  void ScaleImage(int destWidth, int destHeight, int& newWidth, int& newHeight, int ScaleMode = 0) const;
+  // Copies the picture into another image: sizes 0 mean the own size, a negative size
+  // mirrors. A null destination is created; an existing one is re-made only when its size
+  // differs and always gets exactly the copy (old content never shows through).
+  void CopyImageTo(std::unique_ptr<cAlphaImage>& cDIBclass, int newWidth = 0, int newHeight = 0,
+                   bool CopyOriginalFormat = false) const;
+  void CopyImageTo(cAlphaImage& cDIBclass, int newWidth = 0, int newHeight = 0, bool CopyOriginalFormat = false) const;
+  bool GetOrginalFormat(QByteArray& outStream) const;
+  void SetOriginalFormat(const QByteArray& bytes) { originalFormat_ = bytes; }
+
+  // A 32-bit bitmap file of the pixels as held (54 bytes of headers, bottom row first,
+  // premultiplied), written to a temporary file that then replaces `FileName`. With
+  // `PromptOverwrite` an existing file is replaced only when the user says yes.
+  bool SaveToFile(const QString& FileName, bool PromptOverwrite = false) const;
+  bool SaveToFile_PNG(const QString& FileName, bool PromptOverwrite = false) const;
+  bool SaveToStream(QByteArray& outStream) const;
+  bool SaveToStream_PNG(QByteArray& outStream) const;
+  // Resamples the picture to the new size (0: the own size; negative mirrors).
+  bool Resize(int newWidth = 0, int newHeight = 0);
+  // The smallest rectangle holding every pixel with alpha above 0 on the sides asked for
+  // (Method bits 1 left, 2 top, 4 right, 8 bottom; 0 all), top-down; crops to it with
+  // `UpdateDIB`. A fully transparent picture answers false with all outputs 0.
+  bool TrimImage(bool UpdateDIB, int Method, int& X, int& Y, int& trimWidth, int& trimHeight);
+  // Squares of two GDI colours (0x00BBGGRR) from the top-left corner, opaque.
+  bool CreateCheckerBoard(int CheckerSize, std::uint32_t FirstColor, std::uint32_t SecondColor);
+  // Draws the source rectangle scaled to destWidth x destHeight and turned by Angle degrees
+  // (clockwise on screen) about the destination box's centre.
+  bool RotateAtCenterPoint(DeviceContext* HDC, int Angle, int CenterPointX, int CenterPointY, int destWidth = 0,
+                           int destHeight = 0, int SrcX = 0, int SrcY = 0, int srcWidth = 0, int srcHeight = 0,
+                           int Opacity = 100);
+  bool RotateAtTopLeft(DeviceContext* HDC, int Angle, int TopX, int TopY, int destWidth = 0, int destHeight = 0,
+                       int SrcX = 0, int SrcY = 0, int srcWidth = 0, int srcHeight = 0, int Opacity = 100);
+  // Grey in place (Formula 1: 0.299/0.587/0.114, 2: 0.333/0.334/0.333, else 0.213/0.715/0.072).
+  bool MakeGrayScale(int Formula = 1);
+
+ private:
+  // The whole picture resampled into `target` (already of the copy's size, zeroed) by the
+  // first drawing path that applies; `gdiplusFirst` decides whether GDI+ is that path.
+  void DrawPictureInto(cAlphaImage& target, int newWidth, int newHeight, bool gdiplusFirst) const;
 };
 
 }  // namespace melodeck
