@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QPalette>
 
+#include "control/command_zone.h"
 #include "control/load_config.h"
 #include "control/play_counts.h"
 #include "control/procedures.h"
@@ -85,6 +86,7 @@ void Form_Main::Form_Load() {
   state.zone.MainInfosTicks = 1;
   if (config.Theme.isEmpty()) config.Theme = QStringLiteral("default");
   ReadStartFolderOptions(folders, programFolder_, config.DefaultOrder);
+  LoadCommand(CommandSettingsOf(state), &state.command);
   state.JukeboxWidth = kJukeboxDesignWidthTwips / TwipsPerPixelX();
 
   state.InputBusy = 0;

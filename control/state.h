@@ -14,6 +14,9 @@
 #include <memory>
 #include <vector>
 
+#include "theme/command_table.h"
+#include "theme/theme_model.h"
+
 namespace melodeck {
 
 class FilgraphManager;  // platform/media: one media graph (video) of the media engine
@@ -230,8 +233,7 @@ struct KeyboardHandOff {
 };
 
 // Every field holds 0, "" or false until start-up (Form_Load) gives it its first value.
-// The theme model (records, skins, sounds, scale, command table) and the tag-picture reader
-// join this object as members when their folders provide them.
+// The tag-picture reader joins this object as a member when its folder provides it.
 struct JukeboxState {
   Configuration config;
   ZoneState zone;
@@ -243,6 +245,8 @@ struct JukeboxState {
   TouchState touch;
   DisplayModeOrig display;
   KeyboardHandOff keyboard;
+  ThemeModel theme;      // layout and styles of the theme in use (LoadTheme)
+  CommandTable command;  // the command zone's entries (LoadCommand)
   int JukeboxWidth = 0;  // width of the jukebox surface before the theme sizes it
   // 1 while start-up or an input or timer handler runs: such a handler that finds it set
   // returns at once and its event is lost.

@@ -66,7 +66,23 @@ TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
       << log.toStdString();
   EXPECT_EQ(jb.LogMessages().mid(2),
             QStringList({QString::fromUtf8(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"),
-                         " : Fin chargement config ", " : deplacement dir1 vers /music"}));
+                         " : Fin chargement config ", " : deplacement dir1 vers /music",
+                         " : Configuration de la zone de commandes (LoadCommand)",
+                         " : Fin de configuration de la zone commande"}));
+}
+
+TEST(FormMain, StartUpReadsTheStartFoldersOptionsAndDefinesTheCommandZone) {
+  TestJukebox jb;
+  jb.WriteConfig("[Main]\nStartPath=/music\nDefaultOrder=alpha\nShowCover=true\nManageCoin=true\n");
+  jb.folder.write("pathconfig.ini", "[/music]\nOrder=playcount\nShowBigtitle=true\n");
+  Form_Main& f = jb.form();
+  f.Form_Load();
+  const JukeboxState& s = f.state;
+  EXPECT_EQ(s.folders.CurrentOrder, "playcount");
+  EXPECT_EQ(s.folders.FolderShowBigTitle, "true");
+  EXPECT_EQ(s.folders.FolderShowCover, "true");
+  EXPECT_EQ(s.command.CommandCurrentId, 1);
+  EXPECT_GT(s.command.CommandNb[1], 0);
 }
 
 TEST(FormMain, NoMusicFolderEndsStartUpEarly) {
