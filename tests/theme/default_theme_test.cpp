@@ -3,6 +3,9 @@
 
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
+#include "platform/log/log.h"
+#include "theme/theme_ini.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
@@ -146,6 +149,36 @@ TEST(DefaultTheme, HoldsEveryKeyTheJukeboxReadsInItsValueForm) {
       for (const char* field : {"KeyX", "KeyY", "KeyW", "KeyH", "KeyKey"})
         Number("keyboard", QStringLiteral("%1%2-%3").arg(QLatin1String(field)).arg(line).arg(col));
   }
+}
+
+TEST(DefaultTheme, LoadsThroughTheThemeReaderWithoutAComplaint) {
+  // The reader logs every number key that is missing or not a number; the shipped theme
+  // gives it nothing to say beyond its usual lines.
+  test::TempFolder tmp;
+  LogWriter writer(tmp.file(QStringLiteral("melodeck.log")));
+  ThemeModel horizontal, vertical;
+  {
+    ScopedLogWriter installed(&writer);
+    ASSERT_TRUE(ReadThemeIni(ThemeFolder(), QStringLiteral("horizontal"), &horizontal));
+    ASSERT_TRUE(ReadThemeIni(ThemeFolder(), QStringLiteral("vertical"), &vertical));
+    ASSERT_TRUE(LoadThemePositionPistes(ThemeFolder(), &horizontal));
+  }
+  QStringList lines = QString::fromUtf8(tmp.read(QStringLiteral("melodeck.log"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  for (QString& line : lines) line = line.mid(19);  // drop the time stamp
+  EXPECT_EQ(lines, (QStringList{QStringLiteral(" : Mode Horizontal"), QStringLiteral(" : Mode Vertical"),
+                                QStringLiteral(" : LoadThemePositionPistes")}));
+
+  EXPECT_EQ(horizontal.ZoneListRect, (ButtonRect{0, 0, 1440, 1080}));
+  EXPECT_EQ(horizontal.ZoneListNbTracksParColonne, 10);
+  // The two orientations stack the same blocks in another order.
+  EXPECT_EQ(horizontal.BlockMainX, vertical.BlockMainX);
+  EXPECT_NE(horizontal.BlockMainY, vertical.BlockMainY);
+  EXPECT_EQ(horizontal.BlockCommandY, vertical.BlockCommandY);
+  const ZoneListCell& last = horizontal.ZoneListPiste[2][10];
+  EXPECT_EQ(last.ZoneListPisteNumSaisieLibele, QStringLiteral("[AP]0"));
+  EXPECT_EQ(last.ZoneListPisteNumSaisieKeys, QStringLiteral("33|48"));
+  EXPECT_GT(last.ZoneListPisteHilightW, 0);
+  EXPECT_EQ(horizontal.BlockMainInfosZoneLigne1.Normal.Font, QStringLiteral("DejaVu Sans"));
 }
 
 TEST(DefaultTheme, ShipsEverySkinSoundAndPicture) {

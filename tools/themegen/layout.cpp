@@ -84,6 +84,8 @@ Layout DefaultLayout() {
   l.rowH = 48;
   l.row = {15, kText};
   l.rowHi = {15, kInk};
+  l.decal = 3;  // centres the two lines in the 48-pixel row
+  l.decalHi = 3;
   for (int i = 0; i < 5; ++i) l.playlistButtons[i] = {24 + i * 88, 272, 80, 64};
 
   l.commandRowH = 56;

@@ -1,12 +1,11 @@
 // themegen: writes the default theme (theme.ini, the skins, the keyboard pictures, the
-// sounds, the font with its licence, preview.jpg) and a mock-up of the jukebox screen.
-//   themegen <theme folder> <mock-up png>
+// sounds, the font with its licence, preview.jpg) and mock-ups of the jukebox screen.
+//   themegen <theme folder> <docs folder>      (from the repository: themes/default docs)
 // Run by hand after a change of the layout; the output is committed.
 
 #include "tools/themegen/themegen.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QGuiApplication>
 
@@ -16,13 +15,13 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   if (argc != 3) {
-    std::fprintf(stderr, "usage: themegen <theme folder> <mock-up png>\n");
+    std::fprintf(stderr, "usage: themegen <theme folder> <docs folder>\n");
     return 2;
   }
   using namespace melodeck::themegen;
   const QString dir = QString::fromLocal8Bit(argv[1]);
-  const QString mockup = QString::fromLocal8Bit(argv[2]);
-  if (!QDir().mkpath(dir) || !QDir().mkpath(QFileInfo(mockup).absolutePath())) {
+  const QString docs = QString::fromLocal8Bit(argv[2]);
+  if (!QDir().mkpath(dir) || !QDir().mkpath(docs)) {
     std::fprintf(stderr, "themegen: cannot create the output folders\n");
     return 1;
   }
@@ -36,7 +35,7 @@ int main(int argc, char** argv) {
   ok = ok && CopyFont(l, dir);
   ok = ok && WriteSkins(l, dir);
   ok = ok && WriteKeyboard(l, dir);
-  ok = ok && WriteMockup(l, dir, mockup);
+  ok = ok && WriteMockups(l, dir, docs);
   ok = ok && WriteSounds(dir);
   return ok ? 0 : 1;
 }

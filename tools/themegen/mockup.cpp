@@ -157,7 +157,35 @@ void RowTexts(const QString& name, QString& title, QString& artist) {
 
 }  // namespace
 
-bool WriteMockup(const Layout& l, const QString& dir, const QString& mockupPath) {
+bool SavePngFile(const QImage& img, const QString& path) {
+  QImageWriter png(path, "png");
+  png.setQuality(0);
+  if (png.write(img.convertToFormat(QImage::Format_RGB888))) return true;
+  std::fprintf(stderr, "themegen: cannot write %s\n", qPrintable(path));
+  return false;
+}
+
+// The on-screen keyboard as the jukebox shows it: centred on black, one key highlighted,
+// the title, the typed text with its cursor and the confirm caption.
+bool WriteKeyboardMockup(const Layout& l, const QString& dir, const QString& path) {
+  const QImage board(QDir(dir).filePath(QStringLiteral("keyboard.png")));
+  const QImage hilight(QDir(dir).filePath(QStringLiteral("keyboard_hilight.png")));
+  if (board.isNull() || hilight.isNull()) return false;
+  QImage screen = NewImage(l.design, false);
+  QPainter p(&screen);
+  StartPainter(p);
+  const QPoint o((l.design.width() - board.width()) / 2, (l.design.height() - board.height()) / 2);
+  p.drawImage(o, board);
+  const Key& selected = l.keys[2][5];  // "P"
+  Blit(p, hilight, selected.box, o + QPoint(selected.box.x, selected.box.y));
+  Text(p, l, QStringLiteral("SAVE PLAYLIST AS..."), l.kbTitle.moved(o.x(), o.y()), l.kbTitleStyle, "left");
+  Text(p, l, QStringLiteral("FRIDAY PARTY_"), l.kbText.moved(o.x(), o.y()), l.kbTextStyle, "left");
+  Text(p, l, QStringLiteral("SAVE"), l.kbBtn.moved(o.x(), o.y()), l.kbBtnStyle);
+  p.end();
+  return SavePngFile(screen, path);
+}
+
+bool WriteMockups(const Layout& l, const QString& dir, const QString& docs) {
   const QDir d(dir);
   auto skin = [&](const char* name) { return QImage(d.filePath(QString::fromLatin1(name))).convertToFormat(QImage::Format_ARGB32_Premultiplied); };
   const QImage zone = skin("zonelist.png"), zoneHi = skin("zonelist_hilight.png");
@@ -184,7 +212,7 @@ bool WriteMockup(const Layout& l, const QString& dir, const QString& mockupPath)
       {"file", "01 - Morning Brass.wav"},
       {"file", "02 - Copper Sunrise.mp3"},
       {"file", "03 - The Copper Tones - Harbour Lights.wma"},
-      {"file", "04 - Slow Dance On The Pier At The End Of Summer.flac"},
+      {"file", "04 - The Copper Tones - Slow Dance On The Pier At The End Of Summer.flac"},
       {"file", "05 - Tin Roof Rain.mp3", cover(23, "Brass Tacks", "The Copper Tones")},
       {"file", "06 - Brass Tacks (Reprise).mp3"},
       {"file", "07 - Lanterns.flac"},
@@ -236,7 +264,7 @@ bool WriteMockup(const Layout& l, const QString& dir, const QString& mockupPath)
   for (int i = 0; i < 5; ++i)  // with three entries every playlist button is enabled
     Blit(p, plOn, l.playlistButtons[i], po + QPoint(l.playlistButtons[i].x, l.playlistButtons[i].y));
   const QStringList queue = {QStringLiteral("02 - Copper Sunrise.mp3"),
-                             QStringLiteral("04 - Slow Dance On The Pier At The End Of Summer.flac"),
+                             QStringLiteral("04 - The Copper Tones - Slow Dance On The Pier At The End Of Summer.flac"),
                              QStringLiteral("Aurora Lanes - Neon Highway.mp3")};
   const int rowW = bar.width(), rowH = bar.height(), h = Even(rowH / 2.0);
   for (int k = 0; k < int(queue.size()); ++k) {
@@ -277,13 +305,8 @@ bool WriteMockup(const Layout& l, const QString& dir, const QString& mockupPath)
   p.drawImage(co + QPoint(7, 7), list, QRect(7, 0, list.width() - 14, windowH));
   p.end();
 
-  bool ok = true;
-  QImageWriter png(mockupPath, "png");
-  png.setQuality(0);
-  if (!png.write(screen.convertToFormat(QImage::Format_RGB888))) {
-    std::fprintf(stderr, "themegen: cannot write %s\n", qPrintable(mockupPath));
-    ok = false;
-  }
+  bool ok = SavePngFile(screen, QDir(docs).filePath(QStringLiteral("default-theme-mockup.png")));
+  ok &= WriteKeyboardMockup(l, dir, QDir(docs).filePath(QStringLiteral("default-theme-keyboard.png")));
   // preview.jpg: the settings window stretches it into a 258 x 165 box, so the screen is
   // letter-boxed into twice that size to keep its proportions there.
   QImage preview(516, 330, QImage::Format_RGB32);

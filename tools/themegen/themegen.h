@@ -13,8 +13,9 @@ bool WriteKeyboard(const Layout& l, const QString& dir);
 bool WriteThemeIni(const Layout& l, const QString& dir);
 bool WriteSounds(const QString& dir);
 bool CopyFont(const Layout& l, const QString& dir);
-// Composes a jukebox screen from the skins already in `dir`; writes it to `mockupPath`
-// and, scaled down, as the theme's preview.jpg.
-bool WriteMockup(const Layout& l, const QString& dir, const QString& mockupPath);
+// Composes the jukebox screen and the on-screen keyboard from the skins already in `dir`;
+// writes them into `docs` (default-theme-mockup.png, default-theme-keyboard.png) and the
+// screen, scaled down, as the theme's preview.jpg.
+bool WriteMockups(const Layout& l, const QString& dir, const QString& docs);
 
 }  // namespace melodeck::themegen
