@@ -1,20 +1,7 @@
-// The icon and cursor decoder on any bytes: it must answer without reading outside them, and a picture it
-// gives must have its stated size and premultiplied pixels.
-#include "imaging/alpha_image.h"
+// The icon and cursor decoder on any bytes (PNG entries go on to the PNG decoder).
+#include "fuzz/decoder_fuzz.h"
 #include "imaging/ico/ico_parser.h"
 
-#include <cstdint>
-#include <cstdlib>
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  melodeck::cAlphaImage host;
-  melodeck::DecodeRequest request;
-  melodeck::cICOparser().LoadStream(melodeck::ByteView(data, std::int64_t(size)), host, request);
-  if (host.Handle() != 0) {
-    const std::uint8_t* p = host.BitsPointer();
-    const std::size_t n = std::size_t(host.Width()) * std::size_t(host.Height());
-    for (std::size_t i = 0; i < n; ++i, p += 4)
-      if (p[0] > p[3] || p[1] > p[3] || p[2] > p[3]) std::abort();
-  }
-  return 0;
+  return FuzzDecoder<melodeck::cICOparser>(data, size);
 }

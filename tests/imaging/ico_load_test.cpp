@@ -17,8 +17,8 @@ using test::Bytes;
 
 QByteArray Raw(const Bytes& b) { return QByteArray(reinterpret_cast<const char*>(b.data()), qsizetype(b.size())); }
 
-test::IcoEntrySpec Entry(int size, int bpp, bool anyMask) {
-  test::IcoEntrySpec e;
+test::IcoEntryFixture Entry(int size, int bpp, bool anyMask) {
+  test::IcoEntryFixture e;
   e.width = std::uint8_t(size);
   e.height = std::uint8_t(size);
   e.data = test::BitmapEntry(size, size, bpp, {{0, 0, 255, 0}, {0, 255, 0, 0}},
@@ -72,7 +72,7 @@ TEST(IcoLoad, RequestedSizeChoosesTheEntry) {
 
 TEST(IcoLoad, PngEntryGoesToThePngDecoder) {
   test::TempFolder dir;
-  test::IcoEntrySpec png;
+  test::IcoEntryFixture png;
   png.width = 5;
   png.height = 3;
   png.data = PngBytes(5, 3);

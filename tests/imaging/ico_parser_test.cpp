@@ -44,8 +44,8 @@ Decoded Decode(const Bytes& file, int w = 32, int h = 32) {
 }
 
 // A 32-bit entry of a plain colour, for the selection tests.
-test::IcoEntrySpec Plain(int w, int h, int bpp = 32) {
-  test::IcoEntrySpec e;
+test::IcoEntryFixture Plain(int w, int h, int bpp = 32) {
+  test::IcoEntryFixture e;
   e.width = std::uint8_t(w);
   e.height = std::uint8_t(h);
   e.data = test::BitmapEntry(w == 0 ? 256 : w, h == 0 ? 256 : h, bpp == 33 ? 32 : bpp, {{1, 2, 3, 0}},
@@ -72,9 +72,9 @@ TEST(IcoParser, ChoosesTheEntryThatFitsBest) {
       {{{16, 32}, {16, 32}}, 16, 1},      // exact on the first
   };
   for (const auto& c : cases) {
-    std::vector<test::IcoEntrySpec> specs;
-    for (auto [size, bpp] : c.entries) specs.push_back(Plain(size, size, bpp));
-    Decoded d = Decode(test::BuildIco(specs), c.wanted, c.wanted);
+    std::vector<test::IcoEntryFixture> fixtures;
+    for (auto [size, bpp] : c.entries) fixtures.push_back(Plain(size, size, bpp));
+    Decoded d = Decode(test::BuildIco(fixtures), c.wanted, c.wanted);
     ASSERT_TRUE(d.parsed);
     EXPECT_EQ(d.chosen, c.expected) << "first entry " << c.entries[0].first << "@" << c.entries[0].second;
   }
@@ -104,7 +104,7 @@ TEST(IcoParser, EveryDepthWithItsMask) {
   };
   for (const auto& c : cases) {
     for (bool anySet : {true, false}) {
-      test::IcoEntrySpec e;
+      test::IcoEntryFixture e;
       e.width = 9;
       e.height = 5;
       e.data = test::BitmapEntry(9, 5, c.bpp, palette, c.pixel,
@@ -125,7 +125,7 @@ TEST(IcoParser, EveryDepthWithItsMask) {
 }
 
 TEST(IcoParser, ThirtyTwoBitAlphaIsPremultipliedAndIgnoresTheMask) {
-  test::IcoEntrySpec e;
+  test::IcoEntryFixture e;
   e.width = 3;
   e.height = 2;
   const std::uint32_t colours[3] = {0x00C86432u, 0x80C86432u, 0xFFC86432u};  // alpha 0, 128, 255
@@ -139,7 +139,7 @@ TEST(IcoParser, ThirtyTwoBitAlphaIsPremultipliedAndIgnoresTheMask) {
 }
 
 TEST(IcoParser, WidthByteZeroMeans256) {
-  test::IcoEntrySpec e;
+  test::IcoEntryFixture e;
   e.width = 0;
   e.height = 1;
   e.data = test::BitmapEntry(256, 1, 4, {{9, 9, 9, 0}, {200, 100, 50, 0}}, [](int x, int) { return std::uint32_t(x == 255); },
@@ -154,7 +154,7 @@ TEST(IcoParser, WidthByteZeroMeans256) {
 
 TEST(IcoParser, BitCountFromTheHeaderUnlessItIsZero) {
   auto entry = [](std::uint16_t dirBits, std::uint16_t headerBits) {
-    test::IcoEntrySpec e;
+    test::IcoEntryFixture e;
     e.width = 2;
     e.height = 2;
     e.dirBitCount = dirBits;

@@ -168,7 +168,7 @@ inline void GifTrailer(Bytes& b) { b.push_back(0x3B); }
 
 // ---- ICO / CUR ----
 
-struct IcoEntrySpec {
+struct IcoEntryFixture {
   std::uint8_t width = 0, height = 0;
   std::uint16_t dirBitCount = 0;
   Bytes data;
@@ -177,7 +177,7 @@ struct IcoEntrySpec {
   std::uint32_t bytesInRes = 0, offset = 0;
 };
 
-inline Bytes BuildIco(const std::vector<IcoEntrySpec>& entries, std::uint16_t type = 1) {
+inline Bytes BuildIco(const std::vector<IcoEntryFixture>& entries, std::uint16_t type = 1) {
   Bytes b;
   Put16(b, 0);
   Put16(b, type);
