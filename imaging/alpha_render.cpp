@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 
 namespace melodeck {
 namespace {
@@ -49,23 +50,23 @@ void BilinearTaps(std::vector<Tap>& taps, std::int64_t n, std::int64_t skip, dou
   }
 }
 
-// Interpolates two pixels per channel: a * (1 - w) + b * w, in 1/65536 (at most 255 * 65536).
-inline void Lerp(std::uint32_t a, std::uint32_t b, std::uint32_t w, std::uint32_t out[4]) {
-  const std::uint32_t iw = kOne - w;
-  for (int c = 0; c < 4; ++c) out[c] = ((a >> (8 * c)) & 0xFF) * iw + ((b >> (8 * c)) & 0xFF) * w;
+// Bilinear interpolation of four pixels with weights in 1/256, two channels per 32-bit lane
+// pair: each output byte is within one of the exact weighted sum.
+inline std::uint64_t Spread(std::uint32_t p) {
+  return (p & 0x00FF00FFu) | static_cast<std::uint64_t>((p >> 8) & 0x00FF00FFu) << 32;
 }
-
+inline std::uint32_t Gather(std::uint64_t v) {
+  return static_cast<std::uint32_t>(v & 0x00FF00FFu) | (static_cast<std::uint32_t>(v >> 32) & 0x00FF00FFu) << 8;
+}
+inline std::uint64_t LerpSpread(std::uint64_t a, std::uint64_t b, std::uint32_t w) {  // w in 0..256
+  return (a * (256 - w) + b * w) >> 8 & 0x00FF00FF00FF00FFull;
+}
 inline std::uint32_t Bilinear(const std::uint32_t* r0, const std::uint32_t* r1, const Tap& tx, std::uint32_t wy) {
-  std::uint32_t lo[4], hi[4];
-  Lerp(r0[tx.i0], r0[tx.i1], tx.w, lo);
-  if (wy == 0) return (lo[0] >> 16) | (lo[1] >> 16) << 8 | (lo[2] >> 16) << 16 | (lo[3] >> 16) << 24;
-  Lerp(r1[tx.i0], r1[tx.i1], tx.w, hi);
-  std::uint32_t v = 0;
-  for (int c = 0; c < 4; ++c) {
-    const std::uint64_t sum = std::uint64_t{lo[c]} * (kOne - wy) + std::uint64_t{hi[c]} * wy;
-    v |= static_cast<std::uint32_t>(sum >> 32) << (8 * c);
-  }
-  return v;
+  const std::uint32_t wx = tx.w >> 8, vy = wy >> 8;
+  const std::uint64_t lo = LerpSpread(Spread(r0[tx.i0]), Spread(r0[tx.i1]), wx);
+  if (vy == 0) return Gather(lo);
+  const std::uint64_t hi = LerpSpread(Spread(r1[tx.i0]), Spread(r1[tx.i1]), wx);
+  return Gather(LerpSpread(lo, hi, vy));
 }
 
 // Premultiplied source over destination with the opacity byte k, the destination's fourth
@@ -99,7 +100,6 @@ inline std::uint32_t Div255(std::uint32_t x) { return (x + 128 + ((x + 128) >> 8
 // alpha * k), rounded; without per-pixel alpha the source counts as opaque.
 inline std::uint32_t SystemBlendPixel(std::uint32_t d, std::uint32_t s, std::uint32_t k, bool perPixel) {
   const std::uint32_t a = perPixel ? Div255((s >> 24) * k) : k;
-  if (a == 0 && perPixel && k == 255) return d;
   if (a == 255 && k == 255) return s;
   const std::uint32_t inv = 255 - a;
   std::uint32_t out = 0;
@@ -108,6 +108,39 @@ inline std::uint32_t SystemBlendPixel(std::uint32_t d, std::uint32_t s, std::uin
     out |= std::min<std::uint32_t>(v, 255) << c;
   }
   return out;
+}
+
+// A row of BlendPixel: opaque runs copy their colours, transparent pixels are skipped.
+void BlendRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n, std::uint32_t k) {
+  std::int64_t i = 0;
+  while (i < n) {
+    const std::uint32_t a = in[i] >> 24;
+    if (a == 255 && k == 255) {
+      std::int64_t j = i + 1;
+      while (j < n && in[j] >> 24 == 255) ++j;
+      for (std::int64_t m = i; m < j; ++m) out[m] = (in[m] & 0x00FFFFFFu) | (out[m] & 0xFF000000u);
+      i = j;
+    } else {
+      if (a != 0) out[i] = BlendPixel(out[i], in[i], k);
+      ++i;
+    }
+  }
+}
+
+void SystemBlendRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n, std::uint32_t k, bool perPixel) {
+  std::int64_t i = 0;
+  while (i < n) {
+    const std::uint32_t s = in[i];
+    if (k == 255 && (s >= 0xFF000000u || !perPixel)) {
+      std::int64_t j = i + 1;
+      while (j < n && (!perPixel || in[j] >= 0xFF000000u)) ++j;
+      std::memcpy(out + i, in + i, static_cast<std::size_t>(j - i) * 4);
+      i = j;
+    } else {
+      if (s != 0 || !perPixel) out[i] = SystemBlendPixel(out[i], s, k, perPixel);
+      ++i;
+    }
+  }
 }
 
 PixelBuffer& Scratch(int which) {
@@ -312,8 +345,7 @@ bool cAlphaImage::BlendIntoDC(const PixelView& destBitmap, const PixelBuffer& sc
   const auto k = static_cast<std::uint32_t>(opacityByte);
   for (std::int64_t j = 0; j < h; ++j) {
     const std::uint32_t* in = source.row(sourceTop - j) + sx;
-    std::uint32_t* out = destBitmap.row32(static_cast<int>(dy + j)) + dx;
-    for (std::int64_t i = 0; i < w; ++i) out[i] = BlendPixel(out[i], in[i], k);
+    BlendRow(destBitmap.row32(static_cast<int>(dy + j)) + dx, in, w, k);
   }
   return true;
 }
@@ -351,16 +383,23 @@ bool cAlphaImage::AlphaBlendInto(DeviceContext* destinationDC, int destX, int de
     nearest(xs, n, x0 - destX, destWidth, srcWidth, SrcX);
     nearest(ys, m, y0 - destY, destHeight, srcHeight, SrcY);
   }
+  const bool sameSize = srcWidth == destWidth && srcHeight == destHeight;
+  std::vector<std::uint32_t> line(sameSize ? 0 : static_cast<std::size_t>(n));
   for (std::int64_t j = 0; j < m; ++j) {
     const Tap& ty = ys[static_cast<std::size_t>(j)];
     const std::uint32_t* r0 = image.row(height_ - 1 - ty.i0);
     const std::uint32_t* r1 = image.row(height_ - 1 - ty.i1);
-    std::uint32_t* out = dest.row32(static_cast<int>(y0 + j)) + x0;
-    for (std::int64_t i = 0; i < n; ++i) {
-      const Tap& tx = xs[static_cast<std::size_t>(i)];
-      const std::uint32_t s = tx.w == 0 && ty.w == 0 ? r0[tx.i0] : Bilinear(r0, r1, tx, ty.w);
-      out[i] = SystemBlendPixel(out[i], s, k, perPixelAlpha);
+    const std::uint32_t* in;
+    if (sameSize) {
+      in = r0 + xs[0].i0;
+    } else {
+      for (std::int64_t i = 0; i < n; ++i) {
+        const Tap& tx = xs[static_cast<std::size_t>(i)];
+        line[static_cast<std::size_t>(i)] = tx.w == 0 && ty.w == 0 ? r0[tx.i0] : Bilinear(r0, r1, tx, ty.w);
+      }
+      in = line.data();
     }
+    SystemBlendRow(dest.row32(static_cast<int>(y0 + j)) + x0, in, n, k, perPixelAlpha);
   }
   return true;
 }

@@ -7,6 +7,8 @@
 #include <QImageWriter>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace melodeck {
 namespace {
 
@@ -40,8 +42,26 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
   ViewPainter view(dest);
   if (!view.active()) return false;
   QPainter& g = view.painter();
-  g.setRenderHint(QPainter::SmoothPixmapTransform, p.smooth);
   g.setOpacity(p.opacity);
+  // At 1:1 every pixel lands on a pixel: no sampling (it would only blur by rounding), and
+  // without a mirror no transformation either, which keeps QPainter on its fast blends. The
+  // upright turn of bottom-up rows becomes one draw per row.
+  const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
+  if (oneToOne && !p.flipX) {
+    const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));
+    if (!p.flipY) {
+      g.drawImage(at, image, src);
+      return true;
+    }
+    const int first = std::max(0, -at.y()), last = std::min(d.height(), dest.height - at.y());
+    for (int j = first; j < last; ++j) {
+      const int row = src.y() + d.height() - 1 - j;
+      const QImage line(image.constScanLine(row), image.width(), 1, image.bytesPerLine(), image.format());
+      g.drawImage(QPoint(at.x(), at.y() + j), line, QRect(src.x(), 0, src.width(), 1));
+    }
+    return true;
+  }
+  g.setRenderHint(QPainter::SmoothPixmapTransform, p.smooth && !oneToOne);
   g.setTransform(p.world, true);
   g.translate(d.x() + (p.flipX ? d.width() : 0), d.y() + (p.flipY ? d.height() : 0));
   if (p.flipX || p.flipY) g.scale(p.flipX ? -1 : 1, p.flipY ? -1 : 1);

@@ -1,0 +1,217 @@
+#include "platform/surface/device_context.h"
+#include "platform/surface/picture_box.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontDatabase>
+
+namespace melodeck {
+namespace {
+
+std::uint32_t At(const PictureBox& b, int x, int y) { return b.image().pixel(x, y); }
+
+// Fills a box with distinct pixels (including their fourth byte).
+void Pattern(PictureBox& box) {
+  const PixelView& v = box.hDC()->bitmap;
+  for (int y = 0; y < v.height; ++y)
+    for (int x = 0; x < v.width; ++x) v.row32(y)[x] = 0x80000000u | (x * 16) << 16 | (y * 16) << 8;
+}
+
+struct Filled : PictureBox {
+  Filled(int w, int h, QColor c = QColor(1, 2, 3)) : PictureBox(w, h) {
+    SetBackColor(c);
+    Cls();
+  }
+};
+
+TEST(BitBlt, CopiesAllFourBytesClippedToBothSurfaces) {
+  Filled src(4, 4), dst(6, 6, QColor(9, 9, 9));
+  Pattern(src);
+  // Destination left of and above the surface, source rectangle beyond the source.
+  EXPECT_TRUE(BitBlt(dst.hDC(), -1, -1, 10, 10, src.hDC(), 0, 0));
+  for (int y = 0; y < 6; ++y)
+    for (int x = 0; x < 6; ++x) {
+      const bool inside = x < 3 && y < 3;
+      const std::uint32_t want = inside ? src.hDC()->bitmap.row32(y + 1)[x + 1] : qRgb(9, 9, 9);
+      ASSERT_EQ(At(dst, x, y), want) << x << "," << y;
+    }
+  Filled dst2(6, 6, QColor(9, 9, 9));
+  EXPECT_TRUE(BitBlt(dst2.hDC(), 2, 2, 3, 3, src.hDC(), -2, 1));  // source origin left of the source
+  EXPECT_EQ(At(dst2, 4, 2), src.hDC()->bitmap.row32(1)[0]);
+  EXPECT_EQ(At(dst2, 4, 4), src.hDC()->bitmap.row32(3)[0]);
+  EXPECT_EQ(At(dst2, 3, 2), qRgb(9, 9, 9));
+  EXPECT_EQ(At(dst2, 5, 2), qRgb(9, 9, 9));
+  EXPECT_TRUE(BitBlt(dst2.hDC(), 50, 50, 3, 3, src.hDC(), 0, 0));  // clipped away
+}
+
+TEST(BitBlt, RefusalsAndOverlap) {
+  Filled a(4, 4), b(4, 4);
+  EXPECT_FALSE(BitBlt(nullptr, 0, 0, 1, 1, b.hDC(), 0, 0));
+  EXPECT_FALSE(BitBlt(a.hDC(), 0, 0, 1, 1, nullptr, 0, 0));
+  EXPECT_FALSE(BitBlt(a.hDC(), 0, 0, 0, 1, b.hDC(), 0, 0));
+  EXPECT_FALSE(BitBlt(a.hDC(), 0, 0, 1, 1, b.hDC(), 0, 0, 0x00EE0086));
+  DeviceContext empty;
+  EXPECT_FALSE(BitBlt(&empty, 0, 0, 1, 1, b.hDC(), 0, 0));
+  // Within one surface, overlapping in both directions.
+  Pattern(a);
+  const QImage before = a.image().copy();
+  EXPECT_TRUE(BitBlt(a.hDC(), 1, 1, 3, 3, a.hDC(), 0, 0));
+  for (int y = 1; y < 4; ++y)
+    for (int x = 1; x < 4; ++x) ASSERT_EQ(At(a, x, y), before.pixel(x - 1, y - 1));
+  Pattern(a);
+  EXPECT_TRUE(BitBlt(a.hDC(), 0, 0, 3, 3, a.hDC(), 1, 1));
+  for (int y = 0; y < 3; ++y)
+    for (int x = 0; x < 3; ++x) ASSERT_EQ(At(a, x, y), before.pixel(x + 1, y + 1));
+}
+
+TEST(BitBlt, BottomUpSourceIsReadUpright) {
+  // Bottom-up memory: the first row in memory is the picture's bottom row.
+  std::uint32_t mem[6] = {1, 2, 3, 4, 5, 6};  // rows {1,2,3} bottom, {4,5,6} top
+  DeviceContext image;
+  image.bitmap = PixelView::BottomUp(reinterpret_cast<std::uint8_t*>(mem), 3, 2);
+  Filled box(3, 2);
+  EXPECT_TRUE(BitBlt(box.hDC(), 0, 0, 3, 2, &image, 0, 0));
+  EXPECT_EQ(At(box, 0, 0), 4u);
+  EXPECT_EQ(At(box, 2, 1), 3u);
+}
+
+// Scaling a two-colour picture: nearest keeps hard edges, HALFTONE blends them.
+TEST(StretchBlt, HalftoneVersusNearest) {
+  Filled src(2, 1);
+  src.hDC()->bitmap.row32(0)[0] = 0xFF000000;
+  src.hDC()->bitmap.row32(0)[1] = 0xFFFFFFFF;
+  for (bool halftone : {false, true}) {
+    Filled dst(8, 2, QColor(9, 9, 9));
+    if (halftone) {
+      EXPECT_EQ(SetStretchBltMode(dst.hDC(), HALFTONE), BLACKONWHITE);
+    }
+    EXPECT_TRUE(StretchBlt(dst.hDC(), 0, 0, 8, 2, src.hDC(), 0, 0, 2, 1));
+    int between = 0;
+    for (int x = 0; x < 8; ++x) {
+      const int v = qRed(At(dst, x, 0));
+      if (v != 0 && v != 255) ++between;
+      EXPECT_EQ(At(dst, x, 1), At(dst, x, 0));
+    }
+    if (halftone) {
+      EXPECT_GT(between, 0);
+    } else {
+      EXPECT_EQ(between, 0);
+      for (int x = 0; x < 8; ++x) EXPECT_EQ(At(dst, x, 0), x < 4 ? 0xFF000000u : 0xFFFFFFFFu) << x;
+    }
+    EXPECT_EQ(qRed(At(dst, 0, 0)), 0);
+    EXPECT_EQ(qRed(At(dst, 7, 0)), 255);
+  }
+  EXPECT_EQ(SetStretchBltMode(nullptr, HALFTONE), 0);
+}
+
+TEST(StretchBlt, HalftoneDownscaleAveragesAreas) {
+  Filled src(8, 8);
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 8; ++x) src.hDC()->bitmap.row32(y)[x] = (x + y) % 2 ? 0xFFFFFFFFu : 0xFF000000u;
+  Filled smooth(2, 2), nearest(2, 2);
+  SetStretchBltMode(smooth.hDC(), HALFTONE);
+  EXPECT_TRUE(StretchBlt(smooth.hDC(), 0, 0, 2, 2, src.hDC(), 0, 0, 8, 8));
+  EXPECT_TRUE(StretchBlt(nearest.hDC(), 0, 0, 2, 2, src.hDC(), 0, 0, 8, 8));
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_NEAR(qRed(At(smooth, i % 2, i / 2)), 128, 8);
+    const int n = qRed(At(nearest, i % 2, i / 2));
+    EXPECT_TRUE(n == 0 || n == 255);
+  }
+}
+
+TEST(StretchBlt, SourcePartlyOutsideDrawsOnlyWhatExists) {
+  Filled src(2, 2, QColor(200, 0, 0));
+  for (bool halftone : {false, true}) {
+    Filled dst(8, 8, QColor(9, 9, 9));
+    if (halftone) SetStretchBltMode(dst.hDC(), HALFTONE);
+    // The source rectangle is twice the source: only the top-left quarter of the
+    // destination rectangle has a source.
+    EXPECT_TRUE(StretchBlt(dst.hDC(), 0, 0, 8, 8, src.hDC(), 0, 0, 4, 4));
+    EXPECT_EQ(At(dst, 1, 1), qRgb(200, 0, 0));
+    EXPECT_EQ(At(dst, 6, 6), qRgb(9, 9, 9));
+    EXPECT_EQ(At(dst, 6, 1), qRgb(9, 9, 9));
+  }
+}
+
+TEST(PictureBox, ResizeClearsToTheBackColourAndPictureTakesItsSize) {
+  PictureBox box(3, 3);
+  box.SetBackColor(QColor(10, 20, 30));
+  Pattern(box);
+  box.SetSize(5, 4);
+  EXPECT_EQ(box.Width(), 5);
+  EXPECT_EQ(box.Height(), 4);
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 5; ++x) ASSERT_EQ(At(box, x, y), qRgb(10, 20, 30));
+  EXPECT_EQ(box.hDC()->bitmap.width, 5);
+  QImage picture(7, 2, QImage::Format_ARGB32);
+  picture.fill(QColor(0, 255, 0));
+  picture.setPixel(0, 0, qRgba(0, 0, 0, 0));
+  box.SetPicture(picture);
+  EXPECT_EQ(box.Width(), 7);
+  EXPECT_EQ(box.Height(), 2);
+  EXPECT_EQ(At(box, 0, 0), qRgb(10, 20, 30));  // transparent: the back colour shows
+  EXPECT_EQ(At(box, 6, 1), qRgb(0, 255, 0));
+  box.SetSize(0, 0);
+  EXPECT_TRUE(box.hDC()->bitmap.empty());
+}
+
+TEST(PictureBox, PointsAreMeasuredAt96Dpi) {
+  EXPECT_EQ(PictureBox::PointsToPixels(12), 16);
+  EXPECT_EQ(PictureBox::PointsToPixels(9), 12);
+  EXPECT_EQ(PictureBox::PointsToPixels(10), 13);  // 13.33
+  EXPECT_EQ(PictureBox::PointsToPixels(0), 1);
+  EXPECT_EQ(PictureBox::PointsToPixels(-5), 1);
+}
+
+// Text is anchored at the top-left of its cell and fills no background.
+TEST(PictureBox, TextIsTopAnchoredWithoutBackground) {
+  Filled box(120, 60, QColor(0, 0, 0));
+  box.SetFont("DejaVu Sans", 18);
+  box.SetTextColor(QColor(255, 255, 255));
+  const int h = box.TextHeight("HELLO");
+  const int w = box.TextWidth("HELLO");
+  EXPECT_GT(h, 18);
+  EXPECT_LT(h, 40);
+  EXPECT_GT(w, 30);
+  box.TextOutA(10, 20, "HELLO");
+  int top = 1000, bottom = -1, inked = 0, unchanged = 0;
+  for (int y = 0; y < 60; ++y)
+    for (int x = 0; x < 120; ++x) {
+      if (At(box, x, y) != qRgb(0, 0, 0)) {
+        ++inked;
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        EXPECT_GE(x, 9);
+        EXPECT_LE(x, 10 + w + 1);
+      } else if (y >= 20 && y < 20 + h && x >= 10 && x < 10 + w) {
+        ++unchanged;
+      }
+    }
+  EXPECT_GT(inked, 20);
+  EXPECT_GT(unchanged, 20);  // between and around the letters the old pixels stay
+  EXPECT_GE(top, 20);
+  EXPECT_LT(top, 20 + h / 2);
+  EXPECT_LT(bottom, 20 + h);
+}
+
+TEST(ScreenPictureBox, PlacesAndShowsItsBuffer) {
+  QWidget window;
+  window.resize(300, 200);
+  ScreenPictureBox box(&window);
+  box.Move(10, 20, 100, 50);
+  EXPECT_EQ(box.Left(), 10);
+  EXPECT_EQ(box.Top(), 20);
+  EXPECT_EQ(box.PictureBox::Width(), 100);
+  EXPECT_EQ(box.hDC()->bitmap.height, 50);
+  EXPECT_EQ(box.hWnd(), &box);
+  window.show();
+  box.SetVisible(true);
+  EXPECT_TRUE(box.Visible());
+  box.Cls();
+  box.Refresh();
+  box.SetVisible(false);
+  EXPECT_FALSE(box.Visible());
+}
+
+}  // namespace
+}  // namespace melodeck
