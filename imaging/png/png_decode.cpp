@@ -5,6 +5,10 @@
 #include <cstring>
 #include <memory>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "imaging/alpha_image.h"
 #include "imaging/decoder_utils.h"
 #include "imaging/inflate/inflate.h"
@@ -32,15 +36,14 @@ inline std::uint16_t BigEndian16(const std::uint8_t* p) { return std::uint16_t(p
 // v / 255 for 0 <= v <= 255 * 255, truncating.
 constexpr std::uint32_t Div255(std::uint32_t v) { return (v + 1 + (v >> 8)) >> 8; }
 
-// Blue, green, red, alpha in memory; colours premultiplied with truncation.
+// Blue, green, red, alpha in memory; colours premultiplied with truncation. Without a
+// branch: alpha 255 keeps each colour and alpha 0 gives 0 by the same arithmetic.
 inline std::uint32_t Pixel(std::uint32_t r, std::uint32_t g, std::uint32_t b, std::uint32_t a) {
-  if (a == 0) return 0;
-  if (a != 255) {
-    r = Div255(r * a);
-    g = Div255(g * a);
-    b = Div255(b * a);
-  }
-  return a << 24 | r << 16 | g << 8 | b;
+  return a << 24 | Div255(r * a) << 16 | Div255(g * a) << 8 | Div255(b * a);
+}
+
+inline std::uint32_t Opaque(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
+  return 0xFF000000u | r << 16 | g << 8 | b;
 }
 
 inline std::uint8_t PaethPredictor(int a, int b, int c) {
@@ -72,7 +75,83 @@ void Unfilter(int filter, std::uint8_t* row, const std::uint8_t* prev, std::int6
   }
 }
 
+#if defined(__SSE2__)
+// Sub, Average and Paeth for 3- and 4-byte pixels, one pixel at a time in SIMD lanes (the
+// pixel to the left is a dependency, so the lanes are the pixel's bytes).
+// Three-byte pixels are put together in a register: a partial copy through memory would
+// stall the load behind the stores.
+template <int D>
+__m128i LoadPixel(const std::uint8_t* p) {
+  std::uint32_t v;
+  if constexpr (D == 4) {
+    std::memcpy(&v, p, 4);
+  } else {
+    v = std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16;
+  }
+  return _mm_cvtsi32_si128(int(v));
+}
+template <int D>
+void StorePixel(std::uint8_t* p, __m128i v) {
+  const auto x = std::uint32_t(_mm_cvtsi128_si32(v));
+  if constexpr (D == 4) {
+    std::memcpy(p, &x, 4);
+  } else {
+    p[0] = std::uint8_t(x);
+    p[1] = std::uint8_t(x >> 8);
+    p[2] = std::uint8_t(x >> 16);
+  }
+}
+
+template <int D>
+bool UnfilterSimd(int filter, std::uint8_t* row, const std::uint8_t* prev, std::int64_t n) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i a = zero, c = zero;  // left and upper-left, unpacked to 16 bits for Paeth
+  switch (filter) {
+    case 1:
+      for (std::int64_t i = 0; i < n; i += D) {
+        a = _mm_add_epi8(a, LoadPixel<D>(row + i));
+        StorePixel<D>(row + i, a);
+      }
+      return true;
+    case 3:
+      for (std::int64_t i = 0; i < n; i += D) {
+        const __m128i b = LoadPixel<D>(prev + i);
+        // floor((a + b) / 2): the rounded-up mean less the odd bit
+        const __m128i mean = _mm_sub_epi8(_mm_avg_epu8(a, b), _mm_and_si128(_mm_xor_si128(a, b), _mm_set1_epi8(1)));
+        a = _mm_add_epi8(LoadPixel<D>(row + i), mean);
+        StorePixel<D>(row + i, a);
+      }
+      return true;
+    case 4:
+      for (std::int64_t i = 0; i < n; i += D) {
+        const __m128i b = _mm_unpacklo_epi8(LoadPixel<D>(prev + i), zero);
+        const __m128i bc = _mm_sub_epi16(b, c), ac = _mm_sub_epi16(a, c);
+        const __m128i pa = _mm_max_epi16(bc, _mm_sub_epi16(zero, bc));
+        const __m128i pb = _mm_max_epi16(ac, _mm_sub_epi16(zero, ac));
+        const __m128i sum = _mm_add_epi16(bc, ac);
+        const __m128i pc = _mm_max_epi16(sum, _mm_sub_epi16(zero, sum));
+        // a when pa <= pb, else b; then c when pc is smaller still.
+        const __m128i takeB = _mm_cmplt_epi16(pb, pa);
+        const __m128i ab = _mm_or_si128(_mm_and_si128(takeB, b), _mm_andnot_si128(takeB, a));
+        const __m128i pab = _mm_min_epi16(pa, pb);
+        const __m128i takeC = _mm_cmplt_epi16(pc, pab);
+        const __m128i pred = _mm_or_si128(_mm_and_si128(takeC, c), _mm_andnot_si128(takeC, ab));
+        const __m128i x = _mm_add_epi8(LoadPixel<D>(row + i), _mm_packus_epi16(pred, pred));
+        StorePixel<D>(row + i, x);
+        a = _mm_unpacklo_epi8(x, zero);
+        c = b;
+      }
+      return true;
+  }
+  return false;
+}
+#endif
+
 void UnfilterRow(int distance, int filter, std::uint8_t* row, const std::uint8_t* prev, std::int64_t n) {
+#if defined(__SSE2__)
+  if (filter != 2 && distance == 4 && UnfilterSimd<4>(filter, row, prev, n)) return;
+  if (filter != 2 && distance == 3 && UnfilterSimd<3>(filter, row, prev, n)) return;
+#endif
   switch (distance) {
     case 1: return Unfilter<1>(filter, row, prev, n);
     case 2: return Unfilter<2>(filter, row, prev, n);
@@ -102,29 +181,100 @@ std::int64_t cPNGparser::GetUncompressedSize() const {
   return size > 0x7FFFFFFF ? 0 : size;
 }
 
-bool cPNGparser::Inflate(std::uint8_t* out, ByteView idat) const {
+// With zlib the rows are inflated one at a time straight into the conversion; the result is
+// the one that uncompress into a buffer of the expected size would lead to. When zlib is
+// absent or refuses the data, the own inflater fills such a buffer.
+bool cPNGparser::DecodeImageData(ByteView idat) {
+  BuildPalette();
   if (CurrentImagingCaps().zlibUncompress) {
-    uLongf n = uLongf(expectedSize_);
-    if (uncompress(out, &n, idat.data(), uLong(idat.size())) == Z_OK) return true;
-    // The own inflater may end early: what uncompress left must not stay behind.
-    std::memset(out, 0, std::size_t(expectedSize_));
+    if (!host_->InitializeDIB(Width, Height)) return false;
+    const int decoded = DecodeWithZlib(idat);
+    if (decoded == 1) return Finish();
+    host_->DestroyDIB();
+    if (decoded == 0) return false;
   }
-  return InflateData(std::span(out, std::size_t(expectedSize_)), std::span(idat.data(), std::size_t(idat.size())));
+  return DecodeWithOwnInflater(idat);
 }
 
-bool cPNGparser::DecodeImageData(ByteView idat) {
-  const std::unique_ptr<std::uint8_t, FreeDeleter> data(
-      static_cast<std::uint8_t*>(std::calloc(std::size_t(expectedSize_), 1)));
-  if (!data || !Inflate(data.get(), idat)) return false;
-  BuildPalette();
-  if (!host_->InitializeDIB(Width, Height)) return false;
-  if (!(interlace_ ? ProcessInterlaced(data.get()) : ProcessNonInterlaced(data.get()))) {
-    host_->DestroyDIB();
-    return false;
-  }
+bool cPNGparser::Finish() {
   host_->SetAlpha(colourType_ == 2 || colourType_ == 4 || colourType_ == 6 || hasColourKey_ || trnsRead_);
   host_->SetImageType(10);
   return true;
+}
+
+// 1: decoded; 0: the inflated rows hold a fault; -1: uncompress would have failed.
+int cPNGparser::DecodeWithZlib(ByteView idat) {
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK) return -1;
+  const struct End {
+    z_stream* z;
+    ~End() { inflateEnd(z); }
+  } end{&z};
+  z.next_in = const_cast<Bytef*>(idat.data());
+  z.avail_in = uInt(idat.size());
+  bool ended = false;
+  // n bytes into out, zeros behind the end of the stream; false where uncompress fails.
+  const auto fill = [&](std::uint8_t* out, std::int64_t n) {
+    z.next_out = out;
+    z.avail_out = uInt(n);
+    while (z.avail_out > 0 && !ended) {
+      const int rc = inflate(&z, Z_NO_FLUSH);
+      if (rc == Z_STREAM_END) {
+        ended = true;
+      } else if (rc != Z_OK) {
+        return false;  // bad data, or input that ends first
+      }
+    }
+    std::memset(z.next_out, 0, z.avail_out);
+    return true;
+  };
+
+  const std::int64_t widest = RowBytes(Width) + 1;
+  std::vector<std::uint8_t> rows(std::size_t(2 * widest));
+  std::int64_t consumed = 0;
+  bool second = false;
+  bool failed = false;
+  const int walked = WalkRows([&](std::int64_t stride) -> std::uint8_t* {
+    std::uint8_t* row = rows.data() + (second ? widest : 0);
+    second = !second;
+    consumed += stride;
+    if (fill(row, stride)) return row;
+    failed = true;
+    return nullptr;
+  });
+  if (failed) return -1;
+  if (walked == 0) return 0;
+  // The buffer uncompress would have filled holds a few bytes more for Adam7 passes that
+  // have rows but no columns; the stream must end within it.
+  if (!ended) {
+    std::vector<std::uint8_t> rest(std::size_t(expectedSize_ - consumed) + 1);
+    if (!fill(rest.data(), expectedSize_ - consumed)) return -1;
+    z.next_out = rest.data();
+    z.avail_out = 0;
+    int rc = Z_OK;
+    while (!ended && (rc = inflate(&z, Z_NO_FLUSH)) == Z_OK) {
+    }
+    if (!ended && rc != Z_STREAM_END) return -1;
+  }
+  return 1;
+}
+
+bool cPNGparser::DecodeWithOwnInflater(ByteView idat) {
+  const auto size = std::size_t(expectedSize_);
+  const std::unique_ptr<std::uint8_t, FreeDeleter> data(static_cast<std::uint8_t*>(std::calloc(size, 1)));
+  if (!data || !InflateData(std::span(data.get(), size), std::span(idat.data(), std::size_t(idat.size()))))
+    return false;
+  if (!host_->InitializeDIB(Width, Height)) return false;
+  std::int64_t offset = 0;
+  if (WalkRows([&](std::int64_t stride) {
+        std::uint8_t* row = data.get() + offset;
+        offset += stride;
+        return row;
+      }) != 1) {
+    host_->DestroyDIB();
+    return false;
+  }
+  return Finish();
 }
 
 // For palette and grey images up to 8 bits: the finished pixel of every index or level.
@@ -150,43 +300,36 @@ void cPNGparser::BuildPalette() {
   }
 }
 
-bool cPNGparser::ProcessNonInterlaced(std::uint8_t* data) {
-  return ProcessPass(data, kWholeImage, Width, Height, false);
-}
-
-// The passes lie one behind the other; a pass without columns or rows has no data.
-bool cPNGparser::ProcessInterlaced(std::uint8_t* data) {
-  std::int64_t offset = 0;
-  for (int pass = 0; pass < 7; ++pass) {
-    const std::int64_t columns = PassColumns(Width, pass), rows = PassRows(Height, pass);
-    if (columns == 0 || rows == 0) continue;
-    if (!ProcessPass(data + offset, pass, columns, rows, true)) return false;
-    offset += rows * (RowBytes(columns) + 1);
-  }
-  return true;
-}
-
-// Undoes each row's filter in place and converts it while it is still in the cache. An
-// unknown filter byte leaves a row as stored, or, with `strictFilters` (interlaced images),
-// fails the decode.
-bool cPNGparser::ProcessPass(std::uint8_t* data, int pass, std::int64_t columns, std::int64_t rows,
-                             bool strictFilters) {
-  const std::int64_t rowBytes = RowBytes(columns), stride = rowBytes + 1;
-  const std::vector<std::uint8_t> zeros(std::size_t(rowBytes), 0);
-  const std::uint8_t* prev = zeros.data();
+// The stored rows of every pass in stream order (one pass for a plain image; an Adam7 pass
+// without columns or rows has no data), each unfiltered in place and converted while it is
+// still in the cache. `nextRow(stride)` hands over the next row, filter byte first, valid
+// until the row after it is handed over; nullptr ends the walk. An unknown filter byte
+// leaves a plain image's row as stored and fails an interlaced one.
+// 1: all rows converted; 0: a fault in a row; -1: nextRow ended the walk.
+template <typename NextRow>
+int cPNGparser::WalkRows(NextRow&& nextRow) {
   std::uint8_t* const bits = host_->BitsPointer();
   const std::int64_t scan = std::int64_t(Width) * 4;
-  std::int64_t y = kStartRow[pass];
-  for (std::int64_t r = 0; r < rows; ++r, y += kRowStep[pass]) {
-    std::uint8_t* row = data + r * stride;
-    const int filter = row[0];
-    if (filter > 4 && strictFilters) return false;
-    UnfilterRow(filterDistance_, filter, row + 1, prev, rowBytes);
-    prev = row + 1;
-    auto* out = reinterpret_cast<std::uint32_t*>(bits + (Height - 1 - y) * scan);
-    if (!ConvertScanline(row + 1, out, pass)) return false;
+  const std::vector<std::uint8_t> zeros(std::size_t(RowBytes(Width)), 0);
+  const bool interlaced = interlace_ != 0;
+  for (int pass = interlaced ? 0 : kWholeImage; pass < (interlaced ? 7 : 8); ++pass) {
+    const std::int64_t columns = PassColumns(Width, pass), rows = PassRows(Height, pass);
+    if (columns == 0 || rows == 0) continue;
+    const std::int64_t rowBytes = RowBytes(columns);
+    const std::uint8_t* prev = zeros.data();
+    std::int64_t y = kStartRow[pass];
+    for (std::int64_t r = 0; r < rows; ++r, y += kRowStep[pass]) {
+      std::uint8_t* row = nextRow(rowBytes + 1);
+      if (!row) return -1;
+      const int filter = row[0];
+      if (filter > 4 && interlaced) return 0;
+      UnfilterRow(filterDistance_, filter, row + 1, prev, rowBytes);
+      prev = row + 1;
+      if (!ConvertScanline(row + 1, reinterpret_cast<std::uint32_t*>(bits + (Height - 1 - y) * scan), pass))
+        return 0;
+    }
   }
-  return true;
+  return 1;
 }
 
 // One unfiltered row into the host row `out`, at the pass's columns. False for a palette
@@ -209,22 +352,26 @@ bool cPNGparser::ConvertScanline(const std::uint8_t* s, std::uint32_t* out, int 
       for (; x < width; x += step, s += 4) out[x] = Pixel(s[0], s[0], s[0], s[2]);
       return true;
     case 2 * 32 + 8:
+      if (!hasColourKey_) {
+        for (; x < width; x += step, s += 3) out[x] = Opaque(s[0], s[1], s[2]);
+        return true;
+      }
       for (; x < width; x += step, s += 3) {
-        const bool keyed = hasColourKey_ && s[0] == key[0] && s[1] == key[1] && s[2] == key[2];
-        out[x] = keyed ? 0 : Pixel(s[0], s[1], s[2], 255);
+        const bool keyed = s[0] == key[0] && s[1] == key[1] && s[2] == key[2];
+        out[x] = keyed ? 0 : Opaque(s[0], s[1], s[2]);
       }
       return true;
     case 2 * 32 + 16:
       for (; x < width; x += step, s += 6) {
         const bool keyed = hasColourKey_ && BigEndian16(s) == key[0] && BigEndian16(s + 2) == key[1] &&
                            BigEndian16(s + 4) == key[2];
-        out[x] = keyed ? 0 : Pixel(s[0], s[2], s[4], 255);
+        out[x] = keyed ? 0 : Opaque(s[0], s[2], s[4]);
       }
       return true;
     case 0 * 32 + 16:
       for (; x < width; x += step, s += 2) {
         const bool keyed = hasColourKey_ && BigEndian16(s) == key[0];
-        out[x] = keyed ? 0 : Pixel(s[0], s[0], s[0], 255);
+        out[x] = keyed ? 0 : Opaque(s[0], s[0], s[0]);
       }
       return true;
     case 0 * 32 + 8:

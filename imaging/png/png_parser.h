@@ -47,11 +47,12 @@ class cPNGparser : public ImageDecoder {
   // Reconstruction.
   std::int64_t GetUncompressedSize() const;
   bool DecodeImageData(ByteView idat);
-  bool Inflate(std::uint8_t* out, ByteView idat) const;
+  int DecodeWithZlib(ByteView idat);
+  bool DecodeWithOwnInflater(ByteView idat);
+  bool Finish();
   void BuildPalette();
-  bool ProcessNonInterlaced(std::uint8_t* data);
-  bool ProcessInterlaced(std::uint8_t* data);
-  bool ProcessPass(std::uint8_t* data, int pass, std::int64_t columns, std::int64_t rows, bool strictFilters);
+  template <typename NextRow>
+  int WalkRows(NextRow&& nextRow);
   bool ConvertScanline(const std::uint8_t* src, std::uint32_t* row, int pass) const;
   std::int64_t RowBytes(std::int64_t pixels) const { return (bitsPerPixel_ * pixels + 7) / 8; }
 

@@ -133,6 +133,29 @@ TEST(PngPixels, InflaterFallback) {
   EXPECT_EQ(r.pixels, expected);
 }
 
+// The inflated data may hold at most the expected size: for an interlaced 1x1 grey image
+// that is its 2 bytes plus one filter byte for each of the three passes with a row but no
+// column.
+TEST(PngPixels, InflatedSizeLimit) {
+  PngPicture p = OnePixel(0, 8, {77});
+  p.interlaced = true;
+  auto chunks = test::ChunksOf(p);
+  for (bool zlib : {true, false}) {
+    const ScopedImagingCaps caps(test::CapsWith(&ImagingCaps::zlibUncompress, zlib));
+    for (auto [bytes, image] : {std::pair{2, true}, std::pair{5, true}, std::pair{6, false}}) {
+      SCOPED_TRACE(std::to_string(bytes) + (zlib ? " zlib" : " own inflater"));
+      test::PngBytes raw = {0, 77};
+      raw.resize(std::size_t(bytes), 0);
+      chunks[1].data = test::Compress(raw);
+      const auto r = LoadPng(test::FileOf(chunks));
+      EXPECT_EQ(r.image, image);
+      if (image) {
+        EXPECT_EQ(r.pixels, (std::vector<std::uint32_t>{0xFF4D4D4D}));
+      }
+    }
+  }
+}
+
 TEST(PngPixels, AlphaFlagByColourType) {
   PngPicture grey = OnePixel(0, 8, {7});
   EXPECT_FALSE(LoadPng(test::WritePng(grey)).alpha);
