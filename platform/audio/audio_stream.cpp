@@ -40,8 +40,10 @@ bool LengthIsEstimated(const AVFormatContext* ctx, const AVStream* st) {
 AudioStream::AudioStream(const QString& path, bool loop, bool keepHistory)
     : path_(path), loop_(loop), voice_(keepHistory), packet_(MakePacket()) {}
 
-std::unique_ptr<AudioStream> AudioStream::Open(const QString& path, bool loop, bool keepHistory) {
+std::unique_ptr<AudioStream> AudioStream::Open(const QString& path, bool loop, bool keepHistory,
+                                              FormatContext opened) {
   std::unique_ptr<AudioStream> s(new AudioStream(path, loop, keepHistory));
+  s->format_ = std::move(opened);
   if (!s->Prepare()) return nullptr;
   Mixer::Instance().Add(&s->voice_);
   s->worker_ = std::thread([raw = s.get()] { raw->Run(); });
@@ -50,7 +52,7 @@ std::unique_ptr<AudioStream> AudioStream::Open(const QString& path, bool loop, b
 
 bool AudioStream::Prepare() {
   if (!packet_) return false;
-  format_ = OpenMediaFile(path_);
+  if (!format_) format_ = OpenMediaFile(path_);
   if (!format_) return false;
   streamIndex_ = FindAudioStream(format_.get());
   if (streamIndex_ < 0) return false;

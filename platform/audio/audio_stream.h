@@ -25,7 +25,9 @@ class AudioStream {
  public:
   // Opens, probes and decodes the first frame at once: null when the file cannot be played.
   // loop: at its end the stream goes on from its start. keepHistory: for the spectrum.
-  static std::unique_ptr<AudioStream> Open(const QString& path, bool loop, bool keepHistory);
+  // opened: the file already opened with OpenMediaFile, when the caller has probed it.
+  static std::unique_ptr<AudioStream> Open(const QString& path, bool loop, bool keepHistory,
+                                           FormatContext opened = {});
   ~AudioStream();
   AudioStream(const AudioStream&) = delete;
   AudioStream& operator=(const AudioStream&) = delete;

@@ -21,6 +21,8 @@ Mixer& Mixer::Instance() {
 bool Mixer::Open() {
   if (IsOpen()) return false;
   SDL_SetHint(SDL_HINT_AUDIO_DEVICE_APP_NAME, "Melodeck");
+  // SDL would otherwise catch SIGINT and SIGTERM for an event queue nobody reads.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
   SDL_AudioSpec want{};
   SDL_AudioSpec have{};

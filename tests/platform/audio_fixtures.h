@@ -5,6 +5,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLockFile>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -72,17 +73,16 @@ inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 20000) 
 inline QString FixtureFolder(const QString& name, const std::function<bool(const QString&)>& make) {
   const QString dir = QCoreApplication::applicationDirPath() + "/fixtures-" + name;
   if (QFile::exists(dir + "/complete")) return dir;
-  const QString tmp = dir + ".tmp" + QString::number(QCoreApplication::applicationPid());
-  QDir(tmp).removeRecursively();
-  if (!QDir().mkpath(tmp) || !make(tmp)) {
-    QDir(tmp).removeRecursively();
+  QLockFile lock(dir + ".lock");  // the other test processes wait rather than make them too
+  if (!lock.lock()) return {};
+  if (QFile::exists(dir + "/complete")) return dir;
+  QDir(dir).removeRecursively();
+  if (!QDir().mkpath(dir) || !make(dir)) {
+    QDir(dir).removeRecursively();
     return {};
   }
-  QFile marker(tmp + "/complete");
-  if (!marker.open(QIODevice::WriteOnly)) return {};
-  marker.close();
-  if (!QDir().rename(tmp, dir)) QDir(tmp).removeRecursively();  // another process was first
-  return QFile::exists(dir + "/complete") ? dir : QString();
+  QFile marker(dir + "/complete");
+  return marker.open(QIODevice::WriteOnly) ? dir : QString();
 }
 
 // Threads of this process (Linux).
