@@ -79,6 +79,7 @@ std::vector<Track> Tracks() {
 struct Video { const char* file; const char* source; QStringList codec; };
 
 constexpr int kRate = 44100;
+constexpr double kPi = 3.14159265358979323846;
 
 // A few seconds of plucked notes (Karplus-Strong) over a soft bass, from a pentatonic
 // scale picked by the seed.
@@ -105,7 +106,7 @@ QByteArray Melody(quint32 seed, double seconds) {
   }
   for (size_t i = 0; i < n; ++i) {
     const double t = double(i) / kRate;
-    out[i] += 0.12 * std::sin(2 * M_PI * root / 2 * t) * (0.6 + 0.4 * std::sin(2 * M_PI * t / beat / 4));
+    out[i] += 0.12 * std::sin(2 * kPi * root / 2 * t) * (0.6 + 0.4 * std::sin(2 * kPi * t / beat / 4));
     const double fade = std::min({1.0, t / 0.05, (seconds - t) / 0.4});
     out[i] *= fade;
   }
@@ -266,7 +267,7 @@ bool WriteVideos(const QString& lib, const QTemporaryDir& tmp) {
        {"-c:v", "mpeg4", "-q:v", "12", "-c:a", "libmp3lame", "-b:a", "64k"}},
       {"Colour Bars.mpg", "smptebars=s=320x180:r=25:d=3",
        {"-c:v", "mpeg1video", "-b:v", "400k", "-c:a", "mp2", "-b:a", "64k", "-f", "mpeg"}},
-      {"Ocean Loop.mp4", "gradients=s=320x180:r=25:d=3:speed=0.03:c0=0x0a2a66:c1=0x1fb6d6:c2=0x07101f:nb_colors=3",
+      {"Ocean Loop.mp4", "gradients=s=320x180:r=25:d=3:speed=0.03:c0=0x0a2a66:c1=0x1fb6d6:c2=0x07101f:nb_colors=3:seed=7",
        {"-c:v", "libx264", "-preset", "medium", "-crf", "30", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "64k",
         "-movflags", "+faststart"}},
   };

@@ -122,7 +122,7 @@ QPainterPath Triangle(const QRectF& b, bool right) {
   return t;
 }
 
-void Arrow(QPainter& p, const QRectF& b, int dir, qreal stroke) {
+void Arrow(QPainter& p, const QRectF& b, int dir) {
   // dir: 0 up, 1 down
   const QPointF c = b.center();
   const qreal h = b.height() / 2, w = b.width() / 2;
@@ -134,7 +134,6 @@ void Arrow(QPainter& p, const QRectF& b, int dir, qreal stroke) {
   path.lineTo(c.x(), c.y() + s * h);
   path.lineTo(c.x() + w, c.y() + s * (h - w));
   p.drawPath(path);
-  (void)stroke;
 }
 
 }  // namespace
@@ -177,7 +176,7 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c) {
     case Icon::MoveUp:
       p.setPen(pen);
       p.setBrush(Qt::NoBrush);
-      Arrow(p, inset(0.26), icon == Icon::MoveUp ? 0 : 1, stroke);
+      Arrow(p, inset(0.26), icon == Icon::MoveUp ? 0 : 1);
       break;
     case Icon::Remove: {  // a bin
       p.setPen(pen);
@@ -227,7 +226,7 @@ void DrawIcon(QPainter& p, Icon icon, const QRectF& box, const QColor& c) {
       p.setBrush(Qt::NoBrush);
       const QRectF r = inset(0.24);
       p.drawRoundedRect(r.adjusted(0, r.height() * 0.35, 0, 0), u * 0.05, u * 0.05);
-      Arrow(p, QRectF(r.center().x() - r.width() * 0.22, r.top() - u * 0.04, r.width() * 0.44, r.height() * 0.72), 1, stroke);
+      Arrow(p, QRectF(r.center().x() - r.width() * 0.22, r.top() - u * 0.04, r.width() * 0.44, r.height() * 0.72), 1);
       break;
     }
     case Icon::Back: {  // a curved arrow returning left
