@@ -1,6 +1,7 @@
 #include "imaging/tagged/tagged_images.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cstring>
 #include <utility>
@@ -19,6 +20,8 @@ constexpr std::int64_t kProbeBytes = 30;
 
 std::int32_t cTaggedImages::LoadTagged_Images(const QString& FileName) {
   Clear();
+  // Regular files only: opening a pipe or a device could wait for ever.
+  if (!QFileInfo(FileName).isFile()) return 0;
   QFile file(FileName);
   // Unbuffered: the tag is read straight into TagBytes, and nothing past it is touched.
   if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return 0;

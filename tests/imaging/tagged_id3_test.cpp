@@ -9,6 +9,8 @@
 #include <QBuffer>
 #include <QDir>
 
+#include <sys/stat.h>
+
 namespace melodeck {
 namespace {
 
@@ -369,6 +371,11 @@ TEST(TaggedId3, Files) {
   EXPECT_EQ(t.LoadTagged_Images(dir.write("short.mp3", tagged.left(29))), 0);
   QDir(dir.path()).mkdir("folder.mp3");
   EXPECT_EQ(t.LoadTagged_Images(dir.file("folder.mp3")), 0);
+  // A named pipe is not opened (that would wait for a writer).
+  ASSERT_EQ(mkfifo(QFile::encodeName(dir.file("pipe.mp3")).constData(), 0600), 0);
+  EXPECT_EQ(t.LoadTagged_Images(dir.file("pipe.mp3")), 0);
+  ASSERT_TRUE(QFile::link(dir.file(QString::fromUtf8("Söng #1.mp3")), dir.file("link.mp3")));
+  EXPECT_EQ(t.LoadTagged_Images(dir.file("link.mp3")), 1);
   EXPECT_EQ(t.LoadTagged_Images(""), 0);
 }
 
