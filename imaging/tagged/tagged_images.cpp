@@ -174,13 +174,16 @@ void cTaggedImages::AddRecord(std::int64_t offset, std::int64_t size, std::int32
   TagImages_.push_back(TaggedImageRecord{offset, size, category, typeText});
 }
 
-namespace {
-
-bool IsIdChar(std::uint8_t c, bool zeroAllowed) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (zeroAllowed && c == 0);
+bool cTaggedImages::FrameStart(std::int64_t p, std::int64_t end, int idLength) const {
+  // The header must fit; a zero byte is padding; identifiers are A-Z and 0-9 (v2.3 and v2.4
+  // also take zero bytes after the first).
+  if (!Fits(p, idLength == 3 ? 6 : 10, end) || Byte(p) == 0) return false;
+  for (int k = 0; k < idLength; ++k) {
+    const std::uint8_t c = Byte(p + k);
+    if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || (idLength == 4 && c == 0))) return false;
+  }
+  return true;
 }
-
-}  // namespace
 
 void cTaggedImages::ParseID3v22() {
   const std::uint8_t flags = Byte(5);
@@ -189,8 +192,7 @@ void cTaggedImages::ParseID3v22() {
   if (flags & 0x80) end -= RemoveUnsynchronisation(10, end - 10);
   std::int64_t p = 10;
   while (p < end) {
-    if (!Fits(p, 6, end) || Byte(p) == 0) break;
-    if (!IsIdChar(Byte(p), false) || !IsIdChar(Byte(p + 1), false) || !IsIdChar(Byte(p + 2), false)) break;
+    if (!FrameStart(p, end, 3)) break;
     const std::int64_t s = ReadInt24BE(p + 3);
     const std::int64_t fe = p + 6 + s;
     const std::uint8_t* id = TagBytes_.data() + p;
@@ -237,10 +239,7 @@ void cTaggedImages::ParseID3v23() {
   if (end < p) return;
   if (flags & 0x80) end -= RemoveUnsynchronisation(p, end - p);
   while (p < end) {
-    if (!Fits(p, 10, end) || Byte(p) == 0) break;
-    bool idOk = true;
-    for (int k = 0; k < 4; ++k) idOk = idOk && IsIdChar(Byte(p + k), true);
-    if (!idOk) break;
+    if (!FrameStart(p, end, 4)) break;
     const std::int64_t s = ReadLongBE(p + 4);
     if (s < 0) break;
     const std::int64_t fe = p + 10 + s;
@@ -265,10 +264,7 @@ void cTaggedImages::ParseID3v24() {
   // unsynchronised frames: undo it per frame, never over the whole tag (and never twice).
   const bool allFramesUnsynchronised = (flags & 0x80) != 0;
   while (p < end) {
-    if (!Fits(p, 10, end) || Byte(p) == 0) break;
-    bool idOk = true;
-    for (int k = 0; k < 4; ++k) idOk = idOk && IsIdChar(Byte(p + k), true);
-    if (!idOk) break;
+    if (!FrameStart(p, end, 4)) break;
     const std::int64_t s = ReadSyncSafeInt(p + 4);
     const std::int64_t fe = p + 10 + s;
     const std::uint8_t flags2 = Byte(p + 9);

@@ -74,6 +74,8 @@ class cTaggedImages {
   std::int64_t RemoveUnsynchronisation(std::int64_t start, std::int64_t length);
   void AddRecord(std::int64_t offset, std::int64_t size, std::int32_t category, const QString& typeText);
 
+  // True when a frame header of the version (3- or 4-byte identifiers) starts at p before end.
+  bool FrameStart(std::int64_t p, std::int64_t end, int idLength) const;
   void ParseID3v22();
   void ParseID3v23();
   void ParseID3v24();

@@ -1,12 +1,12 @@
 #include "imaging/tagged/tagged_images.h"
 
 #include "imaging/media_tools.h"
+#include "imaging/tag_reading.h"
 #include "imaging/tag_writer.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QtEndian>
 
 namespace melodeck {
@@ -20,31 +20,6 @@ using test::AsfMetadataLibrary;
 using test::AsfObject;
 using test::AsfRecord;
 using test::WMPictureValue;
-
-std::int32_t LoadBytes(cTaggedImages& t, const QByteArray& file) {
-  QBuffer buffer;
-  buffer.setData(file);
-  buffer.open(QIODevice::ReadOnly);
-  return t.LoadTagged_Images(buffer);
-}
-
-testing::AssertionResult SameBytes(const QByteArray& a, const QByteArray& b) {
-  if (a == b) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size();
-}
-
-QByteArray Picture(const cTaggedImages& t, int index) {
-  QByteArray bytes;
-  return t.ExtractImageData(index, bytes) ? bytes : QByteArray("<none>");
-}
-
-void ExpectRecordsInside(const cTaggedImages& t) {
-  for (const TaggedImageRecord& r : t.TagImages()) {
-    EXPECT_GE(r.Offset, 0);
-    EXPECT_GE(r.Size, 0);
-    EXPECT_LE(r.Offset + r.Size, t.ExtractTag());
-  }
-}
 
 const QByteArray kFront = "front cover \xFF\xD8 bytes";
 const QByteArray kBack = "back cover";
@@ -107,11 +82,11 @@ TEST(TaggedAsf, PicturesWhereverTheHeaderKeepsThem) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     cTaggedImages t;
-    ASSERT_EQ(LoadBytes(t, c.file), std::int32_t(c.expected.size()));
+    ASSERT_EQ(test::LoadTagBytes(t, c.file), std::int32_t(c.expected.size()));
     for (size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(t.ImageType(int(i) + 1), c.expected[i].first);
       EXPECT_EQ(t.ImageCategory(int(i) + 1), c.expected[i].second);
-      EXPECT_TRUE(SameBytes(Picture(t, int(i) + 1), c.pictures[i]));
+      EXPECT_TRUE(test::SameBytes(test::TagPicture(t, int(i) + 1), c.pictures[i]));
     }
   }
 }
@@ -132,10 +107,10 @@ TEST(TaggedAsf, RefusedHeaders) {
       {"too short", good.left(29)},
   };
   cTaggedImages t;
-  ASSERT_EQ(LoadBytes(t, good), 1);
+  ASSERT_EQ(test::LoadTagBytes(t, good), 1);
   for (const auto& [name, file] : refused) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(LoadBytes(t, file), 0);
+    EXPECT_EQ(test::LoadTagBytes(t, file), 0);
     EXPECT_EQ(t.ExtractTag(), 0);
   }
 }
@@ -189,14 +164,14 @@ TEST(TaggedAsf, HostileObjectsEndTheWalk) {
   for (const auto& [name, file, count] : cases) {
     SCOPED_TRACE(name);
     cTaggedImages t;
-    EXPECT_EQ(LoadBytes(t, file), count);
-    ExpectRecordsInside(t);
+    EXPECT_EQ(test::LoadTagBytes(t, file), count);
+    test::ExpectRecordsInside(t);
   }
   // A count of 2^32 - 1 objects ends with the header.
   QByteArray manyObjects = AsfFile({ecd, ecd});
   manyObjects.replace(24, 4, test::Le32(0xFFFFFFFFu));
   cTaggedImages t;
-  EXPECT_EQ(LoadBytes(t, manyObjects), 2);
+  EXPECT_EQ(test::LoadTagBytes(t, manyObjects), 2);
 }
 
 // The real header of a WMA file that ffmpeg writes (its extended content lies after the header
@@ -243,17 +218,17 @@ TEST(TaggedAsf, RealWmaFromFfmpeg) {
   ASSERT_EQ(t.LoadTagged_Images(tagged), 2);
   EXPECT_EQ(t.ImageType(1), "image/png");
   EXPECT_EQ(t.ImageCategory(1), 0);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), png));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), png));
   EXPECT_EQ(t.ImageType(2), "image/jpeg");
   EXPECT_EQ(t.ImageCategory(2), 3);
-  EXPECT_TRUE(SameBytes(Picture(t, 2), jpeg));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 2), jpeg));
 
   // ffmpeg's reader finds the same pictures in the edited file, in the same order: the writer
   // writes what the format says.
   for (int i = 0; i < 2; ++i) {
     const QString extracted = dir.file(QString("extracted%1").arg(i));
     ASSERT_TRUE(test::RunFfmpeg({"-i", tagged, "-map", QString("0:v:%1").arg(i), "-c", "copy", "-f", "image2", extracted}));
-    EXPECT_TRUE(SameBytes(test::ReadFileBytes(extracted), i == 0 ? png : jpeg));
+    EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(extracted), i == 0 ? png : jpeg));
   }
 }
 

@@ -1,6 +1,7 @@
 #include "imaging/tagged/tagged_images.h"
 
 #include "imaging/media_tools.h"
+#include "imaging/tag_reading.h"
 #include "imaging/tag_writer.h"
 #include "support/temp_folder.h"
 
@@ -27,26 +28,6 @@ QByteArray B(const char (&s)[N]) {
 
 // Some bytes that stand for the audio after the tag.
 const QByteArray kAudio = B("\xFF\xFB\x90\x00") + QByteArray(60, '\x11');
-
-std::int32_t LoadBytes(cTaggedImages& t, const QByteArray& file) {
-  QBuffer buffer;
-  buffer.setData(file);
-  buffer.open(QIODevice::ReadOnly);
-  return t.LoadTagged_Images(buffer);
-}
-
-// Byte arrays compared with a short message instead of a dump of binary bytes.
-testing::AssertionResult SameBytes(const QByteArray& a, const QByteArray& b) {
-  if (a == b) return testing::AssertionSuccess();
-  qsizetype i = 0;
-  while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-  return testing::AssertionFailure() << "sizes " << a.size() << " and " << b.size() << ", first difference at " << i;
-}
-
-QByteArray Picture(const cTaggedImages& t, int index) {
-  QByteArray bytes;
-  return t.ExtractImageData(index, bytes) ? bytes : QByteArray("<none>");
-}
 
 const QByteArray kSmall = B("\x89PNG\r\n\x1a\n") + B("picture-bytes\xFF\x00\xFF\xE0 end");
 
@@ -84,12 +65,12 @@ TEST(TaggedId3, EachVersionGivesItsPicturesInTagOrder) {
     Id3Tag tag = c.tag;
     tag.padding = 32;
     cTaggedImages t;
-    ASSERT_EQ(LoadBytes(t, tag.Build() + kAudio), std::int32_t(c.expected.size()));
+    ASSERT_EQ(test::LoadTagBytes(t, tag.Build() + kAudio), std::int32_t(c.expected.size()));
     ASSERT_EQ(t.ImageCount(), std::int32_t(c.expected.size()));
     for (size_t i = 0; i < c.expected.size(); ++i) {
       EXPECT_EQ(t.ImageType(int(i) + 1), c.expected[i].first);
       EXPECT_EQ(t.ImageCategory(int(i) + 1), c.expected[i].second);
-      EXPECT_TRUE(SameBytes(Picture(t, int(i) + 1), c.pictures[i]));
+      EXPECT_TRUE(test::SameBytes(test::TagPicture(t, int(i) + 1), c.pictures[i]));
     }
   }
 }
@@ -99,7 +80,7 @@ TEST(TaggedId3, ExactPlaceOfPictures) {
   // v2.2 PIC "JPG", encoding 1 and an empty UTF-16 description written as two zero bytes:
   // the picture starts right after them, at 10 + 6 + 5 + 2.
   const QByteArray body = B("\x01JPG\x03\x00\x00") + kSmall;
-  ASSERT_EQ(LoadBytes(t, Id3Tag{2, {Id3Frame{"PIC", body}}}.Build() + kAudio), 1);
+  ASSERT_EQ(test::LoadTagBytes(t, Id3Tag{2, {Id3Frame{"PIC", body}}}.Build() + kAudio), 1);
   EXPECT_EQ(t.TagImages()[0].Offset, 23);
   EXPECT_EQ(t.TagImages()[0].Size, kSmall.size());
   EXPECT_EQ(t.ImageType(1), "JPG");
@@ -108,29 +89,29 @@ TEST(TaggedId3, ExactPlaceOfPictures) {
   Id3Tag ext{3, {PictureFrame(3, 0, "image/png", 3, "", kSmall)}};
   ext.extendedHeader = true;
   ext.extendedBody = QByteArray(6, 0);
-  ASSERT_EQ(LoadBytes(t, ext.Build() + kAudio), 1);
+  ASSERT_EQ(test::LoadTagBytes(t, ext.Build() + kAudio), 1);
   EXPECT_EQ(t.TagImages()[0].Offset, 20 + 10 + 1 + 10 + 1 + 1);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), kSmall));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), kSmall));
 
   // v2.4 extended header: syncsafe size that counts itself.
   Id3Tag ext4{4, {PictureFrame(4, 0, "image/png", 3, "", kSmall)}};
   ext4.extendedHeader = true;
   ext4.extendedBody = B("\x01\x00");
-  ASSERT_EQ(LoadBytes(t, ext4.Build() + kAudio), 1);
+  ASSERT_EQ(test::LoadTagBytes(t, ext4.Build() + kAudio), 1);
   EXPECT_EQ(t.TagImages()[0].Offset, 16 + 10 + 1 + 10 + 1 + 1);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), kSmall));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), kSmall));
 
   // The picture frame is the last frame and ends exactly at the tag's end.
   const QByteArray exact = Id3Tag{3, {TextFrame(3, "x"), PictureFrame(3, 0, "image/png", 3, "", kSmall)}}.Build();
-  ASSERT_EQ(LoadBytes(t, exact), 1);
+  ASSERT_EQ(test::LoadTagBytes(t, exact), 1);
   EXPECT_EQ(t.TagImages()[0].Offset + t.TagImages()[0].Size, exact.size());
   EXPECT_EQ(t.ExtractTag(), exact.size());
 
   // A v2.4 footer after the tag is not taken for frames.
   Id3Tag footer{4, {PictureFrame(4, 0, "image/png", 3, "", kSmall)}};
   footer.footer = true;
-  ASSERT_EQ(LoadBytes(t, footer.Build() + kAudio), 1);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), kSmall));
+  ASSERT_EQ(test::LoadTagBytes(t, footer.Build() + kAudio), 1);
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), kSmall));
 }
 
 TEST(TaggedId3, TextEncodingsOfEachVersion) {
@@ -145,10 +126,10 @@ TEST(TaggedId3, TextEncodingsOfEachVersion) {
         if (encoding == 0) text = QString::fromLatin1(d.toLatin1());
         cTaggedImages t;
         const QByteArray format = version == 2 ? QByteArray("PNG") : QByteArray("image/png");
-        LoadBytes(t, Id3Tag{version, {PictureFrame(version, std::uint8_t(encoding), format, 3, text, kSmall)}}.Build() + kAudio);
+        test::LoadTagBytes(t, Id3Tag{version, {PictureFrame(version, std::uint8_t(encoding), format, 3, text, kSmall)}}.Build() + kAudio);
         ASSERT_EQ(t.ImageCount(), accepted ? 1 : 0);
         if (accepted) {
-          EXPECT_TRUE(SameBytes(Picture(t, 1), kSmall));
+          EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), kSmall));
         }
       }
 }
@@ -183,9 +164,9 @@ TEST(TaggedId3, UnsynchronisedTagsGiveTheOriginalPicture) {
     const QByteArray bytes = tag.Build();
     ASSERT_TRUE(bytes.contains(B("\xFF\x00\x00")));
     cTaggedImages t;
-    ASSERT_EQ(LoadBytes(t, bytes + kAudio), 2);
-    EXPECT_TRUE(SameBytes(Picture(t, 1), jpeg));
-    EXPECT_TRUE(SameBytes(Picture(t, 2), png));
+    ASSERT_EQ(test::LoadTagBytes(t, bytes + kAudio), 2);
+    EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), jpeg));
+    EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 2), png));
   }
 }
 
@@ -198,21 +179,21 @@ TEST(TaggedId3, UnsynchronisationRemovesOneZeroAfterEachFF) {
   // v2.3, tag flag: the frame size counts the bytes once undone.
   const QByteArray frame3 = "APIC" + test::Be32(std::uint32_t(head.size() + plain.size())) + B("\x00\x00") + head + stored;
   const QByteArray v23 = B("ID3\x03\x00\x80") + test::Syncsafe(std::uint32_t(frame3.size())) + frame3;
-  ASSERT_EQ(LoadBytes(t, v23 + kAudio), 1);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), plain));
+  ASSERT_EQ(test::LoadTagBytes(t, v23 + kAudio), 1);
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), plain));
   // v2.4, frame flag 0x02: the stored size counts the stored bytes, and the walk goes on by it.
   const QByteArray frame4 = "APIC" + test::Syncsafe(std::uint32_t(head.size() + stored.size())) + B("\x00\x02") + head + stored;
   const QByteArray after = Id3Tag{4}.FrameBytes(PictureFrame(4, 0, "image/png", 3, "", kSmall));
   const QByteArray v24 = B("ID3\x04\x00\x00") + test::Syncsafe(std::uint32_t(frame4.size() + after.size())) + frame4 + after;
-  ASSERT_EQ(LoadBytes(t, v24 + kAudio), 2);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), plain));
-  EXPECT_TRUE(SameBytes(Picture(t, 2), kSmall));
+  ASSERT_EQ(test::LoadTagBytes(t, v24 + kAudio), 2);
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), plain));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 2), kSmall));
   // v2.4, tag flag without the frame flag: still undone, once.
   QByteArray v24tag = v24;
   v24tag[5] = char(0x80);
   v24tag[10 + 9] = 0;
-  ASSERT_EQ(LoadBytes(t, v24tag + kAudio), 2);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), plain));
+  ASSERT_EQ(test::LoadTagBytes(t, v24tag + kAudio), 2);
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), plain));
 }
 
 struct RejectCase {
@@ -293,7 +274,7 @@ TEST(TaggedId3, RefusedTagsAndSkippedFrames) {
   for (const RejectCase& c : cases) {
     SCOPED_TRACE(c.name);
     cTaggedImages t;
-    EXPECT_EQ(LoadBytes(t, c.file), c.count);
+    EXPECT_EQ(test::LoadTagBytes(t, c.file), c.count);
     for (const TaggedImageRecord& r : t.TagImages()) {
       EXPECT_GE(r.Offset, 0);
       EXPECT_LE(r.Offset + r.Size, t.ExtractTag());
@@ -307,13 +288,13 @@ TEST(TaggedId3, FramesAreaEndingInAFewBytes) {
     QByteArray frames = Id3Tag{3, {PictureFrame(3, 0, "image/png", 3, "", kSmall)}}.Build().mid(10) + QByteArray(tail, 'A');
     const QByteArray tag = B("ID3\x03\x00\x00") + test::Syncsafe(std::uint32_t(frames.size())) + frames;
     cTaggedImages t;
-    EXPECT_EQ(LoadBytes(t, tag), 1) << tail;
+    EXPECT_EQ(test::LoadTagBytes(t, tag), 1) << tail;
   }
 }
 
 TEST(TaggedId3, IndicesOutOfRangeAndEmptyPictures) {
   cTaggedImages t;
-  ASSERT_EQ(LoadBytes(t, V23({PictureFrame(3, 0, "image/png", 4, "", kSmall), PictureFrame(3, 0, "image/png", 3, "", "")})), 2);
+  ASSERT_EQ(test::LoadTagBytes(t, V23({PictureFrame(3, 0, "image/png", 4, "", kSmall), PictureFrame(3, 0, "image/png", 3, "", "")})), 2);
   QByteArray bytes("untouched");
   for (int i : {0, -1, 3, 1000}) {
     EXPECT_EQ(t.ImageType(i), "");
@@ -322,12 +303,12 @@ TEST(TaggedId3, IndicesOutOfRangeAndEmptyPictures) {
   }
   EXPECT_EQ(t.ImageCategory(2), 3);
   EXPECT_FALSE(t.ExtractImageData(2, bytes));  // a picture of no bytes
-  EXPECT_TRUE(SameBytes(bytes, "untouched"));
+  EXPECT_TRUE(test::SameBytes(bytes, "untouched"));
   EXPECT_TRUE(t.ExtractImageData(1, bytes));
-  EXPECT_TRUE(SameBytes(bytes, kSmall));
+  EXPECT_TRUE(test::SameBytes(bytes, kSmall));
 
   // The next load replaces everything.
-  EXPECT_EQ(LoadBytes(t, kAudio), 0);
+  EXPECT_EQ(test::LoadTagBytes(t, kAudio), 0);
   EXPECT_EQ(t.ImageCount(), 0);
   EXPECT_EQ(t.ImageType(1), "");
   EXPECT_EQ(t.ExtractTag(), 0);
@@ -365,7 +346,7 @@ TEST(TaggedId3, Files) {
   cTaggedImages t;
   const QByteArray tagged = V23({PictureFrame(3, 0, "image/png", 3, "", kSmall)});
   EXPECT_EQ(t.LoadTagged_Images(dir.write(QString::fromUtf8("Söng #1.mp3"), tagged)), 1);
-  EXPECT_TRUE(SameBytes(Picture(t, 1), kSmall));
+  EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), kSmall));
   EXPECT_EQ(t.LoadTagged_Images(dir.file("missing.mp3")), 0);
   EXPECT_EQ(t.ImageCount(), 0);
   EXPECT_EQ(t.LoadTagged_Images(dir.write("short.mp3", tagged.left(29))), 0);
@@ -397,7 +378,7 @@ TEST(TaggedId3, RealMp3FromFfmpeg) {
       ASSERT_EQ(t.LoadTagged_Images(out), 1);
       EXPECT_EQ(t.ImageType(1), cover == jpg ? "image/jpeg" : "image/png");
       EXPECT_EQ(t.ImageCategory(1), 3);
-      EXPECT_TRUE(SameBytes(Picture(t, 1), test::ReadFileBytes(cover)));
+      EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), test::ReadFileBytes(cover)));
     }
 }
 
@@ -426,10 +407,10 @@ TEST(TaggedId3, WriterAgreesWithFfmpeg) {
     const QString file = dir.write("tagged.mp3", tag.Build() + mp3);
     const QString extracted = dir.file("extracted.jpg");
     ASSERT_TRUE(test::RunFfmpeg({"-i", file, "-map", "0:v", "-c", "copy", "-f", "image2", extracted}));
-    EXPECT_TRUE(SameBytes(test::ReadFileBytes(extracted), jpeg));
+    EXPECT_TRUE(test::SameBytes(test::ReadFileBytes(extracted), jpeg));
     cTaggedImages t;
     ASSERT_EQ(t.LoadTagged_Images(file), 1);
-    EXPECT_TRUE(SameBytes(Picture(t, 1), jpeg));
+    EXPECT_TRUE(test::SameBytes(test::TagPicture(t, 1), jpeg));
   }
 }
 

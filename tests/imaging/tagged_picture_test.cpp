@@ -1,12 +1,12 @@
 #include "imaging/tagged/picture_from_bytes.h"
 
 #include "imaging/decoder_utils.h"
+#include "imaging/tag_reading.h"
 #include "imaging/tag_writer.h"
 #include "imaging/tagged/tagged_images.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 
 namespace melodeck {
 namespace {
@@ -92,11 +92,8 @@ TEST(TaggedPicture, TagPicturesDecode) {
   };
   for (const auto& [name, file] : files) {
     SCOPED_TRACE(name);
-    QBuffer buffer;
-    buffer.setData(file);
-    buffer.open(QIODevice::ReadOnly);
     cTaggedImages t;
-    ASSERT_EQ(t.LoadTagged_Images(buffer), 2);
+    ASSERT_EQ(test::LoadTagBytes(t, file), 2);
     QByteArray first, second;
     ASSERT_TRUE(t.ExtractImageData(1, first));
     ASSERT_TRUE(t.ExtractImageData(2, second));

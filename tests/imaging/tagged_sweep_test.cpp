@@ -3,11 +3,11 @@
 // allocated to their exact size.
 #include "imaging/tagged/tagged_images.h"
 
+#include "imaging/tag_reading.h"
 #include "imaging/tag_writer.h"
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QtEndian>
 
 namespace melodeck {
@@ -20,21 +20,15 @@ using test::PictureFrame;
 const QByteArray kAudio(48, '\x22');
 
 int Check(const QByteArray& file) {
-  QBuffer buffer;
-  buffer.setData(file);
-  buffer.open(QIODevice::ReadOnly);
   cTaggedImages t;
-  const int n = t.LoadTagged_Images(buffer);
+  const int n = test::LoadTagBytes(t, file);
   EXPECT_EQ(n, t.ImageCount());
   EXPECT_LE(t.ExtractTag(), file.size());
+  test::ExpectRecordsInside(t);
   for (int i = 1; i <= n; ++i) {
-    const TaggedImageRecord& r = t.TagImages()[i - 1];
-    EXPECT_GE(r.Offset, 0);
-    EXPECT_GE(r.Size, 0);
-    EXPECT_LE(r.Offset + r.Size, t.ExtractTag());
     QByteArray bytes;
     if (t.ExtractImageData(i, bytes)) {
-      EXPECT_EQ(bytes.size(), r.Size);
+      EXPECT_EQ(bytes.size(), t.TagImages()[i - 1].Size);
     }
   }
   return n;
