@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QSaveFile>
+#include <QSemaphore>
+#include <QThreadPool>
 
 #include <algorithm>
 
@@ -14,6 +16,25 @@ namespace {
 
 // Below this scale bilinear sampling skips source pixels: average areas instead.
 constexpr double kAreaAverageBelow = 2.0 / 3.0;
+// A 1:1 draw of bottom-up rows is shared out in bands of at least this many rows.
+constexpr int kRowsPerBand = 128;
+
+// Rows first..last-1 of a 1:1 draw whose source rows are stored bottom-up: one draw per row
+// onto the destination band that holds them.
+void DrawUprightRows(const PixelView& dest, const QImage& image, const QRect& src, QPoint at, double opacity, int first,
+                     int last) {
+  const int top = at.y() + first;
+  const PixelView band{dest.row(top), dest.width, last - first, dest.stride};
+  ViewPainter view(band);
+  if (!view.active()) return;
+  QPainter& g = view.painter();
+  g.setOpacity(opacity);
+  for (int j = first; j < last; ++j) {
+    const int row = src.y() + src.height() - 1 - j;
+    const QImage line(image.constScanLine(row), image.width(), 1, image.bytesPerLine(), image.format());
+    g.drawImage(QPoint(at.x(), at.y() + j - top), line, QRect(src.x(), 0, src.width(), 1));
+  }
+}
 
 bool WritePng(const QImage& image, QIODevice* device) {
   QImageWriter writer(device, "png");
@@ -39,26 +60,37 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
     src = image.rect();
   }
 
+  // At 1:1 every pixel lands on a pixel: no sampling (it would only blur by rounding), and
+  // without a mirror no transformation either, which keeps QPainter on its fast blends. The
+  // upright turn of bottom-up rows becomes one draw per row, in bands on the thread pool as
+  // QPainter would share out a large draw itself.
+  const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
+  if (oneToOne && !p.flipX && p.flipY) {
+    const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));
+    const int first = std::max(0, -at.y()), last = std::min(d.height(), dest.height - at.y());
+    if (first >= last || at.x() >= dest.width || at.x() + d.width() <= 0) return true;
+    QThreadPool* pool = QThreadPool::globalInstance();
+    const int bands = std::clamp((last - first) / kRowsPerBand, 1, std::max(1, pool->maxThreadCount()));
+    QSemaphore done;
+    auto band = [&](int b) {
+      DrawUprightRows(dest, image, src, at, p.opacity, first + (last - first) * b / bands,
+                      first + (last - first) * (b + 1) / bands);
+    };
+    for (int b = 1; b < bands; ++b)
+      pool->start([&, b] {
+        band(b);
+        done.release();
+      });
+    band(0);
+    done.acquire(bands - 1);
+    return true;
+  }
   ViewPainter view(dest);
   if (!view.active()) return false;
   QPainter& g = view.painter();
   g.setOpacity(p.opacity);
-  // At 1:1 every pixel lands on a pixel: no sampling (it would only blur by rounding), and
-  // without a mirror no transformation either, which keeps QPainter on its fast blends. The
-  // upright turn of bottom-up rows becomes one draw per row.
-  const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
   if (oneToOne && !p.flipX) {
-    const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));
-    if (!p.flipY) {
-      g.drawImage(at, image, src);
-      return true;
-    }
-    const int first = std::max(0, -at.y()), last = std::min(d.height(), dest.height - at.y());
-    for (int j = first; j < last; ++j) {
-      const int row = src.y() + d.height() - 1 - j;
-      const QImage line(image.constScanLine(row), image.width(), 1, image.bytesPerLine(), image.format());
-      g.drawImage(QPoint(at.x(), at.y() + j), line, QRect(src.x(), 0, src.width(), 1));
-    }
+    g.drawImage(d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy())), image, src);
     return true;
   }
   g.setRenderHint(QPainter::SmoothPixmapTransform, p.smooth && !oneToOne);

@@ -233,5 +233,32 @@ TEST_F(LoadFile, EveryFormatLoadsUprightAndPremultiplied) {
   }
 }
 
+// Every prefix of each file, and mutated copies, through the whole chain: an empty image or a
+// sound picture, never a read outside the bytes (ASan watches).
+TEST(LoadChain, TruncatedAndMutatedFiles) {
+  const QImage picture = test::QuadrantPicture(8);
+  const QByteArray files[] = {test::EncodeWithQt(picture, "png"), test::Bmp32(picture), test::Bmp24(picture),
+                              test::EncodeWithQt(picture.convertToFormat(QImage::Format_RGB32), "jpeg")};
+  auto check = [](const QByteArray& bytes) {
+    cAlphaImage img;
+    if (img.LoadPicture_Stream(bytes) && img.Handle()) {
+      EXPECT_GT(img.Width(), 0);
+      EXPECT_TRUE(test::Premultiplied(img));
+    } else {
+      EXPECT_EQ(img.Handle(), 0u);
+    }
+  };
+  std::uint32_t seed = 12345;
+  auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+  for (const QByteArray& file : files) {
+    for (qsizetype n = 57; n < file.size(); n += 3) check(file.left(n));
+    for (int round = 0; round < 150; ++round) {
+      QByteArray b = file;
+      for (int k = 0; k < 3; ++k) b[next() % b.size()] = static_cast<char>(next() >> 24);
+      check(b);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace melodeck

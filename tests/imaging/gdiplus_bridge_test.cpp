@@ -105,6 +105,30 @@ TEST(RenderGDIplus, RotatesAboutTheCentre) {
   EXPECT_FALSE(cGDIPlus().RenderGDIplus(empty, box.hDC(), 0, 100, 0, 0, 4, 2, 0, 0, 4, 2, false));
 }
 
+// A tall 1:1 draw is shared out in bands: the bytes are QPainter's own for the upright
+// picture, also when the draw is clipped at the top and bottom.
+TEST(RenderGDIplus, OneToOneDrawsAreQPaintersBytes) {
+  cAlphaImage img;
+  ASSERT_TRUE(img.InitializeDIB(70, 700));
+  const PixelView v = img.Pixels();
+  for (int y = 0; y < 700; ++y)
+    for (int x = 0; x < 70; ++x) v.row32(y)[x] = qPremultiply(qRgba(x * 3, y % 256, (x + y) % 256, (x * 7 + y) % 256));
+  const QImage upright = MemoryImage(v).mirrored(false, true);
+  for (int top : {-50, 0, 100}) {
+    PictureBox box(90, 640);
+    box.SetBackColor(QColor(30, 60, 90));
+    box.Cls();
+    QImage want = box.image().copy();
+    {
+      QPainter p(&want);
+      p.drawImage(QPoint(10, top), upright, QRect(0, 5, 70, 690));
+    }
+    ASSERT_TRUE(cGDIPlus().RenderGDIplus(img, box.hDC(), 0, 100, 10, top, 70, 690, 0, 5, 70, 690, true));
+    for (int y = 0; y < 640; ++y)
+      for (int x = 0; x < 90; ++x) ASSERT_EQ(box.image().pixel(x, y), want.pixel(x, y)) << top << ": " << x << "," << y;
+  }
+}
+
 TEST(GrayScaleGDIplus, WeightsPerFormulaAlphaKept) {
   struct Case {
     int formula;
