@@ -110,34 +110,57 @@ inline std::uint32_t SystemBlendPixel(std::uint32_t d, std::uint32_t s, std::uin
   return out;
 }
 
-// A row of BlendPixel: opaque runs copy their colours, transparent pixels are skipped.
+// Ends of runs of opaque pixels, of pixels with alpha 0 and of empty pixels, four at a time.
+inline std::int64_t OpaqueRunEnd(const std::uint32_t* in, std::int64_t i, std::int64_t n) {
+  while (i + 4 <= n && (in[i] & in[i + 1] & in[i + 2] & in[i + 3]) >= 0xFF000000u) i += 4;
+  while (i < n && in[i] >= 0xFF000000u) ++i;
+  return i;
+}
+inline std::int64_t ClearRunEnd(const std::uint32_t* in, std::int64_t i, std::int64_t n) {
+  while (i + 4 <= n && (in[i] | in[i + 1] | in[i + 2] | in[i + 3]) < 0x01000000u) i += 4;
+  while (i < n && in[i] < 0x01000000u) ++i;
+  return i;
+}
+inline std::int64_t EmptyRunEnd(const std::uint32_t* in, std::int64_t i, std::int64_t n) {
+  while (i + 4 <= n && (in[i] | in[i + 1] | in[i + 2] | in[i + 3]) == 0) i += 4;
+  while (i < n && in[i] == 0) ++i;
+  return i;
+}
+
+// A row of BlendPixel: opaque runs copy their colours, transparent runs are skipped.
 void BlendRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n, std::uint32_t k) {
   std::int64_t i = 0;
   while (i < n) {
     const std::uint32_t a = in[i] >> 24;
     if (a == 255 && k == 255) {
-      std::int64_t j = i + 1;
-      while (j < n && in[j] >> 24 == 255) ++j;
+      const std::int64_t j = OpaqueRunEnd(in, i, n);
       for (std::int64_t m = i; m < j; ++m) out[m] = (in[m] & 0x00FFFFFFu) | (out[m] & 0xFF000000u);
       i = j;
+    } else if (a == 0) {
+      i = ClearRunEnd(in, i, n);
     } else {
-      if (a != 0) out[i] = BlendPixel(out[i], in[i], k);
+      out[i] = BlendPixel(out[i], in[i], k);
       ++i;
     }
   }
 }
 
 void SystemBlendRow(std::uint32_t* out, const std::uint32_t* in, std::int64_t n, std::uint32_t k, bool perPixel) {
+  if (k == 255 && !perPixel) {  // constant alpha 255: a copy
+    std::memcpy(out, in, static_cast<std::size_t>(n) * 4);
+    return;
+  }
   std::int64_t i = 0;
   while (i < n) {
     const std::uint32_t s = in[i];
-    if (k == 255 && (s >= 0xFF000000u || !perPixel)) {
-      std::int64_t j = i + 1;
-      while (j < n && (!perPixel || in[j] >= 0xFF000000u)) ++j;
+    if (k == 255 && s >= 0xFF000000u) {
+      const std::int64_t j = OpaqueRunEnd(in, i, n);
       std::memcpy(out + i, in + i, static_cast<std::size_t>(j - i) * 4);
       i = j;
+    } else if (s == 0 && perPixel) {
+      i = EmptyRunEnd(in, i, n);
     } else {
-      if (s != 0 || !perPixel) out[i] = SystemBlendPixel(out[i], s, k, perPixel);
+      out[i] = SystemBlendPixel(out[i], s, k, perPixel);
       ++i;
     }
   }
