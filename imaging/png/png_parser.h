@@ -19,7 +19,8 @@ namespace melodeck {
 //
 // GDI+ decodes the bytes first when it is present; otherwise, or when it fails, the decoder
 // walks the chunks itself (CRCs tested through zlib's crc32 when present) and inflates with
-// zlib's uncompress, or with the own inflater when zlib is absent or refuses the data.
+// zlib (to the same result as uncompress), or with the own inflater when zlib is absent or
+// refuses the data.
 class cPNGparser : public ImageDecoder {
  public:
   // The load chain's entry: all of `bytes`.
