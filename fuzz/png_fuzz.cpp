@@ -1,10 +1,6 @@
-// The PNG decoder on any bytes, GDI+ off: with zlib's crc32 and uncompress, and again
-// without them (no CRC tests, the own inflater). Must end, and read and write only what it
-// owns.
-#include <cstddef>
-#include <cstdint>
-
-#include "imaging/alpha_image.h"
+// The PNG decoder on any bytes, GDI+ off: with zlib's crc32 and inflating, and again without
+// them (no CRC tests, the own inflater).
+#include "fuzz/decoder_fuzz.h"
 #include "imaging/decoder_utils.h"
 #include "imaging/png/png_parser.h"
 
@@ -14,9 +10,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     caps.gdiplus = false;
     caps.zlibCrc32 = caps.zlibUncompress = zlib;
     const melodeck::ScopedImagingCaps scoped(caps);
-    melodeck::cAlphaImage host;
-    melodeck::cPNGparser parser;
-    parser.LoadStream(melodeck::ByteView(data, std::int64_t(size)), host, 0, std::int64_t(size));
+    FuzzDecoder<melodeck::cPNGparser>(data, size);
   }
   return 0;
 }
