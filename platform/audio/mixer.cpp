@@ -121,8 +121,7 @@ void Mixer::Render(int16_t* out, int frames) {
     std::memset(out, 0, sizeof(int16_t) * frames * kChannels);
     return;
   }
-  static const std::atomic<bool> kNever{false};
-  for (Voice* v : voices_) v->WaitUntilReady(kNever);
+  for (Voice* v : voices_) v->WaitUntilReady();
   Mix(out, frames);
 }
 

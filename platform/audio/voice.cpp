@@ -1,14 +1,36 @@
 #include "platform/audio/voice.h"
 
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <ctime>
 
 namespace melodeck::audio {
 
+namespace {
+
+void FutexWait(std::atomic<uint32_t>& word, uint32_t expected, std::chrono::milliseconds timeout) {
+  timespec t{};
+  t.tv_sec = timeout.count() / 1000;
+  t.tv_nsec = (timeout.count() % 1000) * 1000000;
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAIT_PRIVATE, expected, &t, nullptr, 0);
+}
+
+void FutexWake(std::atomic<uint32_t>& word) {
+  word.fetch_add(1, std::memory_order_seq_cst);
+  syscall(SYS_futex, reinterpret_cast<uint32_t*>(&word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+}  // namespace
+
 Voice::Voice(bool keepHistory) : blocks_(new Block[kBlockCount]) {
   if (keepHistory) {
-    history_.reset(new float[kHistoryFrames]);
-    std::fill_n(history_.get(), kHistoryFrames, 0.0f);
+    history_.reset(new int16_t[kHistoryFrames * kChannels]);
+    std::fill_n(history_.get(), kHistoryFrames * kChannels, int16_t{0});
   }
 }
 
@@ -18,27 +40,41 @@ Voice::Block* Voice::FreeBlock() {
   return &blocks_[w % kBlockCount];
 }
 
+bool Voice::EndQueued() const {
+  const uint64_t w = write_.load(std::memory_order_acquire);
+  for (uint64_t i = read_.load(std::memory_order_relaxed); i < w; ++i)
+    if (blocks_[i % kBlockCount].flags & kEnd) return true;
+  return false;
+}
+
 void Voice::Commit() {
-  write_.store(write_.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
-  if (consumerWaiting_.exchange(false, std::memory_order_seq_cst)) data_.release();
+  const uint64_t w = write_.load(std::memory_order_relaxed) + 1;
+  const bool end = blocks_[(w - 1) % kBlockCount].flags & kEnd;
+  write_.store(w, std::memory_order_seq_cst);
+  if (consumerWaiting_.load(std::memory_order_seq_cst) &&
+      (end || w - read_.load(std::memory_order_seq_cst) >= kBlockCount / 2) && consumerWaiting_.exchange(false))
+    FutexWake(dataSignal_);
 }
 
 void Voice::WaitForSpace(std::chrono::milliseconds timeout) {
+  const uint32_t signal = spaceSignal_.load(std::memory_order_seq_cst);
   producerWaiting_.store(true, std::memory_order_seq_cst);
-  if (write_.load(std::memory_order_relaxed) - read_.load(std::memory_order_seq_cst) < kBlockCount) {
+  if (Queued() < kBlockCount) {
     producerWaiting_.store(false);
     return;
   }
-  (void)space_.try_acquire_for(timeout);
+  FutexWait(spaceSignal_, signal, timeout);
   producerWaiting_.store(false);
 }
 
-void Voice::Wake() { space_.release(); }
+void Voice::Wake() { FutexWake(spaceSignal_); }
 
 void Voice::Release() {
   read_.store(read_.load(std::memory_order_relaxed) + 1, std::memory_order_seq_cst);
   offset_ = 0;
-  if (producerWaiting_.exchange(false, std::memory_order_seq_cst)) space_.release();
+  if (producerWaiting_.load(std::memory_order_seq_cst) && Queued() <= kBlockCount / 2 &&
+      producerWaiting_.exchange(false))
+    FutexWake(spaceSignal_);
 }
 
 void Voice::Restart(uint32_t epoch, int64_t pos) {
@@ -56,11 +92,7 @@ bool Voice::Ready() {
   while (read_.load(std::memory_order_relaxed) != w && blocks_[read_.load(std::memory_order_relaxed) % kBlockCount].epoch != epoch_)
     Release();
   if (primed_) return true;
-  const uint64_t r = read_.load(std::memory_order_relaxed);
-  if (w - r >= static_cast<uint64_t>(kPrimeBlocks)) return primed_ = true;
-  for (uint64_t i = r; i < w; ++i)
-    if (blocks_[i % kBlockCount].flags & kEnd) return primed_ = true;
-  return false;
+  return primed_ = w - read_.load(std::memory_order_relaxed) >= static_cast<uint64_t>(kPrimeBlocks) || EndQueued();
 }
 
 void Voice::MixInto(int32_t* acc, int frames, int latency) {
@@ -103,30 +135,41 @@ void Voice::MixInto(int32_t* acc, int frames, int latency) {
       }
     }
   }
-  if (history_ && done < frames) AppendSilence(frames - done);
+  if (history_ && done < frames) AppendHistory(nullptr, frames - done);
   const int64_t audible = ended_.load(std::memory_order_relaxed) ? consumed_ : std::max(segmentStart_, consumed_ - latency);
   audible_.store(audible, std::memory_order_release);
 }
 
-void Voice::WaitUntilReady(const std::atomic<bool>& stop) {
-  while (!stop.load() && state_.load() == State::Playing && !ended_.load()) {
+void Voice::WaitUntilReady() {
+  // Enough for the next pull: two blocks (one may be half played) or the end. When that is
+  // missing, the producer wakes this side once half the ring is decoded again.
+  auto enough = [this] { return Ready() && (Queued() >= 2 || EndQueued()); };
+  while (state_.load() == State::Playing && !ended_.load() && !enough()) {
+    const uint32_t signal = dataSignal_.load(std::memory_order_seq_cst);
     consumerWaiting_.store(true, std::memory_order_seq_cst);
-    if (Ready()) {
+    if (enough()) {
       consumerWaiting_.store(false);
       return;
     }
-    (void)data_.try_acquire_for(std::chrono::milliseconds(100));
+    FutexWait(dataSignal_, signal, std::chrono::milliseconds(100));
+    consumerWaiting_.store(false);
   }
 }
 
 void Voice::AppendHistory(const int16_t* samples, int frames) {
-  constexpr float kScale = 0.5f / 32768.0f;
-  for (int i = 0; i < frames; ++i)
-    history_[historyPos_++ % kHistoryFrames] = (samples[2 * i] + samples[2 * i + 1]) * kScale;
-}
-
-void Voice::AppendSilence(int frames) {
-  for (int i = 0; i < frames; ++i) history_[historyPos_++ % kHistoryFrames] = 0.0f;
+  while (frames > 0) {
+    const int at = static_cast<int>(historyPos_ % kHistoryFrames);
+    const int n = std::min(frames, kHistoryFrames - at);
+    int16_t* dst = history_.get() + at * kChannels;
+    if (samples) {
+      std::memcpy(dst, samples, static_cast<size_t>(n) * kBytesPerFrame);
+      samples += n * kChannels;
+    } else {
+      std::memset(dst, 0, static_cast<size_t>(n) * kBytesPerFrame);
+    }
+    historyPos_ += n;
+    frames -= n;
+  }
 }
 
 void Voice::CopyHistory(float* out, int count, int latency) const {
@@ -134,11 +177,13 @@ void Voice::CopyHistory(float* out, int count, int latency) const {
     std::fill_n(out, count, 0.0f);
     return;
   }
+  constexpr float kScale = 0.5f / 32768.0f;  // the two channels mixed to mono, in [-1, 1]
   latency = std::clamp(latency, 0, kHistoryFrames - count);
   const int64_t end = static_cast<int64_t>(historyPos_) - latency;
   for (int i = 0; i < count; ++i) {
     const int64_t p = end - count + i;
-    out[i] = p < 0 ? 0.0f : history_[p % kHistoryFrames];
+    const int16_t* slot = history_.get() + (p < 0 ? 0 : p % kHistoryFrames) * kChannels;
+    out[i] = p < 0 ? 0.0f : (slot[0] + slot[1]) * kScale;
   }
 }
 

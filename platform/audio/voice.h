@@ -4,7 +4,6 @@
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <semaphore>
 
 namespace melodeck::audio {
 
@@ -50,7 +49,7 @@ class Voice {
   // Producer.
   Block* FreeBlock();  // the block to fill next, or nullptr while the ring is full
   void Commit();       // publishes the block FreeBlock returned
-  // Sleeps until the output frees a block, Wake is called or the timeout passes.
+  // Sleeps until the output has freed half the ring, Wake is called or the timeout passes.
   void WaitForSpace(std::chrono::milliseconds timeout);
 
   // Anyone.
@@ -69,22 +68,26 @@ class Voice {
 
   // Output, under MixerLock: adds up to `frames` frames into acc (interleaved stereo).
   void MixInto(int32_t* acc, int frames, int latency);
-  // Manual output only: waits until a playing voice can deliver its next blocks.
-  void WaitUntilReady(const std::atomic<bool>& stop);
+  // Manual output only: waits until a playing voice has its next blocks decoded.
+  void WaitUntilReady();
 
  private:
   bool Ready();  // drops stale blocks; true when primed data (or the end) is queued
   void Release();
-  void AppendHistory(const int16_t* samples, int frames);
-  void AppendSilence(int frames);
+  void AppendHistory(const int16_t* samples, int frames);  // nullptr: silence
+
+  uint64_t Queued() const { return write_.load(std::memory_order_seq_cst) - read_.load(std::memory_order_seq_cst); }
+  bool EndQueued() const;
 
   std::unique_ptr<Block[]> blocks_;
   std::atomic<uint64_t> write_{0};
   std::atomic<uint64_t> read_{0};
+  // A sleeping side is woken in batches, when half the ring has changed hands: the producer
+  // when half of it is free again, the manual output when half of it is decoded.
   std::atomic<bool> producerWaiting_{false};
   std::atomic<bool> consumerWaiting_{false};
-  std::counting_semaphore<1 << 20> space_{0};
-  std::counting_semaphore<1 << 20> data_{0};
+  std::atomic<uint32_t> spaceSignal_{0};  // futex words
+  std::atomic<uint32_t> dataSignal_{0};
 
   std::atomic<State> state_{State::Stopped};
   std::atomic<bool> ended_{false};
@@ -97,7 +100,7 @@ class Voice {
   bool primed_ = false;
   int64_t consumed_ = 0;  // position of the next frame to play
   int64_t segmentStart_ = 0;
-  std::unique_ptr<float[]> history_;
+  std::unique_ptr<int16_t[]> history_;  // the last frames played, stereo
   uint64_t historyPos_ = 0;
 };
 
