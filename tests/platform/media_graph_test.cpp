@@ -36,7 +36,11 @@ bool MakeFixtures(const QString& dir) {
                                                 "aac", at("v.mp4")}) &&
          test::RunFfmpeg(thirds + video + QStringList{"-c:v", "libx264", "-preset", "ultrafast", "-pix_fmt", "yuv420p",
                                                       at("silent.mp4")}) &&
-         test::RunFfmpeg(tone + QStringList{"-c:a", "aac", at("sound.mp4")});
+         test::RunFfmpeg(tone + QStringList{"-c:a", "aac", at("sound.mp4")}) &&
+         // An MP3 with a cover picture in its tag: still a sound, not a video.
+         test::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=660:sample_rate=44100:duration=0.5", "-f", "lavfi", "-i",
+                          "color=c=red:s=32x32:d=0.04", "-map", "0", "-map", "1", "-frames:v", "1", "-c:v", "mjpeg",
+                          "-disposition:v:0", "attached_pic", "-id3v2_version", "3", at("cover.mp3")});
 }
 
 // Which of the three colours a pixel is (or '?' and 'k' for black).
@@ -51,7 +55,7 @@ char ColourOf(QRgb c) {
 
 class MediaGraphTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { fixtures_ = test::FixtureFolder("media-graph-1", &MakeFixtures); }
+  static void SetUpTestSuite() { fixtures_ = test::FixtureFolder("media-graph-2", &MakeFixtures); }
   void SetUp() override {
     ASSERT_FALSE(fixtures_.isEmpty());
     ASSERT_TRUE(BASS_Init(-1, 44100, 0, nullptr, nullptr));
@@ -71,6 +75,11 @@ class MediaGraphTest : public ::testing::Test {
 QString MediaGraphTest::fixtures_;
 
 TEST_F(MediaGraphTest, EffectPlaysFromItsStartAndHoldsAtItsEnd) {
+  auto cover = Render("cover.mp3");
+  ASSERT_TRUE(cover);
+  EXPECT_FALSE(cover->HasVideo());
+  EXPECT_DOUBLE_EQ(cover->Duration(), 0.5);
+
   auto effect = Render("effect.mp3");
   ASSERT_TRUE(effect);
   EXPECT_FALSE(effect->HasVideo());
@@ -149,14 +158,22 @@ TEST_P(MediaVideoTest, FramesShowScaledToFitOnTheSoundClock) {
 
   // The picture (160 x 120 after scaling) sits in the middle, black bars left and right.
   const int cx = 40 + 160, cy = 20 + 60;
-  ASSERT_TRUE(WaitUntil([&] { return g->CurrentPosition() >= 0.25; }));
-  EXPECT_LT(g->CurrentPosition(), 0.6);
-  EXPECT_EQ(Shown(owner, cx, cy), 'r');
+  // What shows while the position is well inside a third (a frame may lag a little).
+  auto during = [&](double from, double to) {
+    char seen = '-';
+    EXPECT_TRUE(WaitUntil([&] {
+      const double before = g->CurrentPosition();
+      const char c = Shown(owner, cx, cy);
+      const double after = g->CurrentPosition();
+      if (before >= from && after <= to) seen = c;
+      return seen != '-' || before > to;
+    }));
+    return seen;
+  };
+  EXPECT_EQ(during(0.15, 0.5), 'r');
   EXPECT_EQ(Shown(owner, 40 + 20, cy), 'k');
   EXPECT_EQ(Shown(owner, 40 + 300, cy), 'k');
-  ASSERT_TRUE(WaitUntil([&] { return g->CurrentPosition() >= 0.9; }));
-  EXPECT_LT(g->CurrentPosition(), 1.2);
-  EXPECT_EQ(Shown(owner, cx, cy), 'g');
+  EXPECT_EQ(during(0.75, 1.1), 'g');
 
   // At its end the position holds at the duration and the last frame stays.
   ASSERT_TRUE(WaitUntil([&] { return g->CurrentPosition() == g->Duration(); }));
