@@ -10,46 +10,22 @@
 #include "platform/audio/bass.h"
 #include "platform/audio/mixer.h"
 
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
+#include "bench/ffmpeg_reference.h"
 
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 namespace {
 
 using namespace melodeck;
-
-double ProcessCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-double ChildrenCpu() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
+using bench::FfmpegCpu;
+using bench::ProcessCpu;
 
 const QString& Mp3() {
-  static const QString path = [] {
-    const QString p = QDir::tempPath() + "/melodeck-bench-10min.mp3";
-    if (QFileInfo(p).size() > 0) return p;
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "sine=frequency=440:sample_rate=44100:duration=600", "-f", "lavfi", "-i",
-                            "anoisesrc=d=600:a=0.1:r=44100", "-filter_complex", "[0][1]amix=inputs=2", "-ac", "2",
-                            "-b:a", "192k", p});
-    ffmpeg.waitForFinished(-1);
-    return ffmpeg.exitCode() == 0 ? p : QString();
-  }();
+  static const QString path = bench::MadeOnce(
+      "melodeck-bench-10min.mp3", {"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=600", "-f", "lavfi",
+                                   "-i", "anoisesrc=d=600:a=0.1:r=44100", "-filter_complex", "[0][1]amix=inputs=2", "-ac",
+                                   "2", "-b:a", "192k"});
   return path;
 }
 
@@ -83,19 +59,9 @@ void BM_EngineDecodeAndMix(benchmark::State& state) {
 BENCHMARK(BM_EngineDecodeAndMix)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
 
 void BM_FfmpegNullDecode(benchmark::State& state) {
-  const QByteArray file = Mp3().toUtf8();
   double cpu = 0;
   for (auto _ : state) {
-    const double start = ChildrenCpu();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-threads", "1", "-i", file.constData(), "-f", "null",
-             "-", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double used = ChildrenCpu() - start;
+    const double used = FfmpegCpu({"-threads", "1", "-i", Mp3(), "-f", "null", "-"});
     state.SetIterationTime(used);
     cpu += used;
   }

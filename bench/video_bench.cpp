@@ -9,21 +9,15 @@
 #include "platform/audio/bass.h"
 #include "platform/media/filgraph.h"
 
+#include "bench/ffmpeg_reference.h"
+
 #include <QApplication>
-#include <QDir>
 #include <QElapsedTimer>
-#include <QFileInfo>
-#include <QProcess>
 #include <QThread>
 #include <QWidget>
 
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 
 namespace {
 
@@ -31,30 +25,15 @@ using namespace melodeck;
 
 constexpr double kSeconds = 10;
 
-double ProcessCpu() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return t.tv_sec + t.tv_nsec * 1e-9;
-}
-
-double ChildrenCpu() {
-  rusage u{};
-  getrusage(RUSAGE_CHILDREN, &u);
-  return u.ru_utime.tv_sec + u.ru_stime.tv_sec + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
-}
+using bench::FfmpegCpu;
+using bench::ProcessCpu;
 
 const QString& Video() {
-  static const QString path = [] {
-    const QString p = QDir::tempPath() + "/melodeck-bench-1080p.mp4";
-    if (QFileInfo(p).size() > 0) return p;
-    QProcess ffmpeg;
-    ffmpeg.start("ffmpeg", {"-nostdin", "-loglevel", "error", "-y", "-f", "lavfi", "-i",
-                            "testsrc2=size=1920x1080:rate=30:duration=10", "-f", "lavfi", "-i",
-                            "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-preset", "veryfast",
-                            "-crf", "23", "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k", p});
-    ffmpeg.waitForFinished(-1);
-    return ffmpeg.exitCode() == 0 ? p : QString();
-  }();
+  static const QString path = bench::MadeOnce(
+      "melodeck-bench-1080p.mp4",
+      {"-f", "lavfi", "-i", "testsrc2=size=1920x1080:rate=30:duration=10", "-f", "lavfi", "-i",
+       "sine=frequency=440:sample_rate=44100:duration=10", "-c:v", "libx264", "-preset", "veryfast", "-crf", "23",
+       "-pix_fmt", "yuv420p", "-c:a", "aac", "-b:a", "128k"});
   return path;
 }
 
@@ -101,23 +80,11 @@ BENCHMARK(BM_PlayVideo1080p)->Unit(benchmark::kMillisecond)->UseManualTime()->It
 // 32-bit RGB the window paints (what a decode alone does not do).
 void BM_FfmpegDecode1080p(benchmark::State& state) {
   const bool rgb = state.range(0) != 0;
-  const QByteArray file = Video().toUtf8();
+  const QStringList args = rgb ? QStringList{"-i", Video(), "-pix_fmt", "bgra", "-f", "null", "-"}
+                               : QStringList{"-i", Video(), "-f", "null", "-"};
   double total = 0;
   for (auto _ : state) {
-    const double start = ChildrenCpu();
-    const pid_t pid = fork();
-    if (pid == 0) {
-      if (rgb)
-        execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-i", file.constData(), "-pix_fmt", "bgra", "-f",
-               "null", "-", static_cast<char*>(nullptr));
-      else
-        execlp("ffmpeg", "ffmpeg", "-nostdin", "-loglevel", "error", "-i", file.constData(), "-f", "null", "-",
-               static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    const double used = ChildrenCpu() - start;
+    const double used = FfmpegCpu(args);
     state.SetIterationTime(used);
     total += used;
     ffmpegCpu[rgb] += used;

@@ -37,6 +37,15 @@ AudioStream* Find(Library& lib, DWORD handle) {
   return it == lib.streams.end() ? nullptr : it->second.get();
 }
 
+// f on the stream of handle, or `failed` for 0 and stale handles.
+template <typename Result, typename F>
+Result OnStream(DWORD handle, Result failed, F&& f) {
+  Library& lib = Lib();
+  std::lock_guard lock(lib.mutex);
+  AudioStream* s = Find(lib, handle);
+  return s ? f(*s) : failed;
+}
+
 }  // namespace
 
 DWORD BASS_GetVersion() { return 0x02040000; }
@@ -85,72 +94,57 @@ BOOL BASS_StreamFree(HSTREAM handle) {
 BOOL BASS_MusicFree(HMUSIC /*handle*/) { return 0; }
 
 BOOL BASS_ChannelPlay(DWORD handle, BOOL restart) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s) return 0;
-  if (restart || s->Ended()) s->Seek(0);
-  s->Play();
-  return 1;
+  return OnStream(handle, BOOL{0}, [restart](AudioStream& s) {
+    if (restart || s.Ended()) s.Seek(0);
+    s.Play();
+    return BOOL{1};
+  });
 }
 
 BOOL BASS_ChannelStop(DWORD handle) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s) return 0;
-  s->Stop();
-  return 1;
+  return OnStream(handle, BOOL{0}, [](AudioStream& s) {
+    s.Stop();
+    return BOOL{1};
+  });
 }
 
 BOOL BASS_ChannelPause(DWORD handle) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s) return 0;
-  s->Pause();
-  return 1;
+  return OnStream(handle, BOOL{0}, [](AudioStream& s) {
+    s.Pause();
+    return BOOL{1};
+  });
 }
 
 QWORD BASS_ChannelGetLength(DWORD handle, DWORD mode) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s || mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
-  return static_cast<QWORD>(s->Length()) * kBytesPerFrame;
+  if (mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
+  return OnStream(handle, BASS_ERROR_QWORD,
+                  [](AudioStream& s) { return static_cast<QWORD>(s.Length()) * kBytesPerFrame; });
 }
 
 QWORD BASS_ChannelGetPosition(DWORD handle, DWORD mode) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s || mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
-  return static_cast<QWORD>(s->Position()) * kBytesPerFrame;
+  if (mode != BASS_POS_BYTE) return BASS_ERROR_QWORD;
+  return OnStream(handle, BASS_ERROR_QWORD,
+                  [](AudioStream& s) { return static_cast<QWORD>(s.Position()) * kBytesPerFrame; });
 }
 
 BOOL BASS_ChannelSetPosition(DWORD handle, QWORD pos, DWORD mode) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  if (!s || mode != BASS_POS_BYTE) return 0;
-  s->Seek(static_cast<int64_t>(std::min<QWORD>(pos / kBytesPerFrame, INT64_MAX)));
-  return 1;
+  if (mode != BASS_POS_BYTE) return 0;
+  return OnStream(handle, BOOL{0}, [pos](AudioStream& s) {
+    s.Seek(static_cast<int64_t>(std::min<QWORD>(pos / kBytesPerFrame, INT64_MAX)));
+    return BOOL{1};
+  });
 }
 
 double BASS_ChannelBytes2Seconds(DWORD handle, QWORD pos) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  if (!Find(lib, handle)) return -1;
-  return static_cast<double>(pos / kBytesPerFrame) / kSampleRate;
+  return OnStream(handle, -1.0,
+                  [pos](AudioStream&) { return static_cast<double>(pos / kBytesPerFrame) / kSampleRate; });
 }
 
 QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  if (!Find(lib, handle)) return BASS_ERROR_QWORD;
-  if (!(seconds > 0)) return 0;
-  const double frames = std::floor(std::min(seconds * kSampleRate, 0x1p60));
-  return static_cast<QWORD>(frames) * kBytesPerFrame;
+  return OnStream(handle, BASS_ERROR_QWORD, [seconds](AudioStream&) {
+    if (!(seconds > 0)) return QWORD{0};
+    return static_cast<QWORD>(std::floor(std::min(seconds * kSampleRate, 0x1p60))) * kBytesPerFrame;
+  });
 }
 
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
@@ -171,10 +165,7 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
 }
 
 int64_t ChannelWrapCount(DWORD handle) {
-  Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
-  AudioStream* s = Find(lib, handle);
-  return s ? static_cast<int64_t>(s->Wraps()) : -1;
+  return OnStream(handle, int64_t{-1}, [](AudioStream& s) { return static_cast<int64_t>(s.Wraps()); });
 }
 
 }  // namespace melodeck

@@ -11,6 +11,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 namespace melodeck::media {
 
@@ -284,6 +285,16 @@ void VideoPlayer::DemuxLoop() {
   }
 }
 
+bool VideoPlayer::Pop(Queue& q, std::unique_lock<std::mutex>& lock, AVPacket** packet, int* serial) {
+  wake_.wait(lock, [&] { return quit_ || !q.items.empty(); });
+  if (quit_) return false;
+  std::tie(*packet, *serial) = q.items.front();
+  q.items.pop_front();
+  if (*packet) q.bytes -= static_cast<size_t>((*packet)->size);
+  wake_.notify_all();  // the demuxer may wait for room
+  return true;
+}
+
 // ---- sound ----
 
 void VideoPlayer::SoundLoop() {
@@ -292,15 +303,9 @@ void VideoPlayer::SoundLoop() {
   int serial = 0;
   Voice::Block* block = nullptr;
   int filled = 0;
-  while (!quit_) {
-    if (soundQueue_.items.empty()) {
-      wake_.wait(lock);
-      continue;
-    }
-    auto [packet, packetSerial] = soundQueue_.items.front();
-    soundQueue_.items.pop_front();
-    if (packet) soundQueue_.bytes -= static_cast<size_t>(packet->size);
-    wake_.notify_all();
+  AVPacket* packet;
+  int packetSerial;
+  while (Pop(soundQueue_, lock, &packet, &packetSerial)) {
     if (packetSerial != serial) {
       serial = packetSerial;
       sound_.Reset(std::llround(queueTarget_ * audio::kSampleRate));
@@ -359,15 +364,9 @@ void VideoPlayer::PictureLoop() {
   bool first = true;
   int drops = 0;
   double last = 0;
-  while (!quit_ && frame) {
-    if (videoQueue_.items.empty()) {
-      wake_.wait(lock);
-      continue;
-    }
-    auto [packet, packetSerial] = videoQueue_.items.front();
-    videoQueue_.items.pop_front();
-    if (packet) videoQueue_.bytes -= static_cast<size_t>(packet->size);
-    wake_.notify_all();
+  AVPacket* packet;
+  int packetSerial;
+  while (frame && Pop(videoQueue_, lock, &packet, &packetSerial)) {
     if (packetSerial != serial) {
       serial = packetSerial;
       target = queueTarget_;

@@ -77,6 +77,8 @@ class VideoPlayer {
   void SoundLoop();
   void PictureLoop();
   bool Enough() const;
+  // Waits for the next packet of q (a null packet marks the end); false when the player quits.
+  bool Pop(Queue& q, std::unique_lock<std::mutex>& lock, AVPacket** packet, int* serial);
   double ClockLocked();
   bool EndedLocked() const;
   bool WaitForClock(double t, int serial);
