@@ -27,16 +27,19 @@ bool FilgraphManager::RenderFile(const QString& path) {
   if (!ctx) return false;
   if (media::FindVideoStream(ctx.get()) >= 0) {
     video_ = media::VideoPlayer::Open(std::move(ctx), frames_, [this] { FrameShown(); });
-    if (!video_) return false;
-    width_ = video_->NativeSize().width();
-    height_ = video_->NativeSize().height();
-    Place();
-  } else {
-    sound_ = audio::AudioStream::Open(path, false, false, std::move(ctx));
-    if (!sound_) return false;
+    if (video_) {
+      width_ = video_->NativeSize().width();
+      height_ = video_->NativeSize().height();
+      Place();
+      rendered_ = true;
+      return true;
+    }
   }
-  rendered_ = true;
-  return true;
+  // No pictures, or none that decode: the sound alone (the file is opened again if the
+  // video player took it).
+  sound_ = audio::AudioStream::Open(path, false, false, std::move(ctx));
+  rendered_ = sound_ != nullptr;
+  return rendered_;
 }
 
 void FilgraphManager::Run() {
