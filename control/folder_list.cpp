@@ -46,13 +46,24 @@ void SortListEntries(std::vector<ListEntry>& entries) {
   const bool byCount = std::all_of(entries.begin(), entries.end(), [&](const ListEntry& e) { return isCountKey(e.SortKey); });
   // The last, exact comparison of the paths makes the order total, so a plain sort is as
   // repeatable as a stable one (names that differ only in case keep one order).
-  std::sort(entries.begin(), entries.end(), [&](const ListEntry& x, const ListEntry& y) {
-    if (const int c = byCount ? QString::compare(x.SortKey, y.SortKey) : collator.compare(x.SortKey, y.SortKey))
-      return c < 0;
-    if (const int t = TypeRank(x.Type) - TypeRank(y.Type)) return t < 0;
+  auto byName = [&](const ListEntry& x, const ListEntry& y) {
     if (const int n = collator.compare(x.Name, y.Name)) return n < 0;
     if (const int p = collator.compare(x.Path, y.Path)) return p < 0;
     return QString::compare(x.Path, y.Path) < 0;
+  };
+  if (byCount) {
+    // Few distinct counts and many ties: order by name once, then stably by count and type.
+    std::sort(entries.begin(), entries.end(), byName);
+    std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& x, const ListEntry& y) {
+      if (const int c = QString::compare(x.SortKey, y.SortKey)) return c < 0;
+      return TypeRank(x.Type) < TypeRank(y.Type);
+    });
+    return;
+  }
+  std::sort(entries.begin(), entries.end(), [&](const ListEntry& x, const ListEntry& y) {
+    if (const int c = collator.compare(x.SortKey, y.SortKey)) return c < 0;
+    if (const int t = TypeRank(x.Type) - TypeRank(y.Type)) return t < 0;
+    return byName(x, y);
   });
 }
 

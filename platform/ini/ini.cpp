@@ -252,9 +252,16 @@ IniSnapshot SnapshotIni(const QString& file) {
 
 QString IniSnapshot::Read(const QString& section, const QString& key) const {
   if (!parsed_) return QString();
-  const Section* sec = nullptr;
-  const Key* k = Find(*static_cast<const Parsed*>(parsed_.get()), section, key, &sec);
-  return k ? k->value : QString();
+  const auto& p = *static_cast<const Parsed*>(parsed_.get());
+  if (lastSection_.isNull() || lastSection_ != section) {
+    const auto si = p.index.constFind(Fold(section));
+    lastSection_ = section.isNull() ? QStringLiteral("") : section;
+    lastSectionFound_ = si == p.index.cend() ? nullptr : &p.sections[size_t(*si)];
+  }
+  const auto* sec = static_cast<const Section*>(lastSectionFound_);
+  if (!sec) return QString();
+  const auto ki = sec->index.constFind(Fold(key));
+  return ki == sec->index.cend() ? QString() : sec->keys[size_t(*ki)].value;
 }
 
 namespace {

@@ -40,6 +40,9 @@ class IniSnapshot {
  private:
   friend IniSnapshot SnapshotIni(const QString& file);
   std::shared_ptr<const void> parsed_;
+  // The section of the last read: a run of reads in one section looks it up once.
+  mutable QString lastSection_;
+  mutable const void* lastSectionFound_ = nullptr;
 };
 IniSnapshot SnapshotIni(const QString& file);
 
