@@ -86,14 +86,14 @@ FolderSwitches ReadFolderSwitches(const QString& programFolder, const QString& f
 }
 
 void ReadStartFolderOptions(FolderState& folders, const QString& programFolder, const QString& defaultOrder) {
-  const QString folder = folders.CurrentPath;
-  folders.CurrentOrder = ReadFolderOrder(programFolder, folder, defaultOrder);
-  folders.FolderShowBigTitle = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowBigtitle"));
-  folders.FolderShowCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowCover"));
-  folders.FolderShowFolderCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowFolderCover"));
-  folders.FolderShowFileCover = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowFileCover"));
-  folders.FolderShowTrackNum = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowTrackNum"));
-  folders.FolderShowMp3CoverTag = ReadFolderSwitch(programFolder, folder, QStringLiteral("ShowMp3CoverTag"));
+  folders.CurrentOrder = ReadFolderOrder(programFolder, folders.CurrentPath, defaultOrder);
+  const FolderSwitches s = ReadFolderSwitches(programFolder, folders.CurrentPath);
+  folders.FolderShowBigTitle = s.BigTitle;
+  folders.FolderShowCover = s.Cover;
+  folders.FolderShowFolderCover = s.FolderCover;
+  folders.FolderShowFileCover = s.FileCover;
+  folders.FolderShowTrackNum = s.TrackNum;
+  folders.FolderShowMp3CoverTag = s.Mp3CoverTag;
 }
 
 bool WriteFolderOption(const QString& programFolder, const QString& folder, const QString& key,
