@@ -4,6 +4,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
+#include "theme/command_table.h"
 #include "theme/theme_ini.h"
 #include "support/temp_folder.h"
 
@@ -245,6 +246,18 @@ TEST(DefaultTheme, SkinSizesMatchTheLayout) {
     EXPECT_TRUE(QRect(7, 0, row.width() - 14, row.height()).contains(Box("zonecommand", b))) << b;
   // The first menu group (six rows) fits the list window without scrolling.
   EXPECT_LE(6 * row.height(), commandSize.height() - 14);
+  // A video shown small in the command block gets the list's width less 14 and the first
+  // group's height less 14, and is centred as if it were as tall as it is wide:
+  // top = block top + 7 + (w - h) / 2. It must stay inside the list window.
+  {
+    CommandTable commands;
+    LoadCommand(CommandSettings{}, &commands);
+    const int w = row.width() - 14, h = commands.CommandNb[1] * row.height() - 14;
+    const int top = 7 + (w - h) / 2;
+    EXPECT_GT(h, 0);
+    EXPECT_GE(top, 7);
+    EXPECT_LE(top + h, commandSize.height() - 7) << "the video runs past the command block's list window";
+  }
 
   // Buttons and text boxes lie inside their block skins.
   const QRect mainRect(QPoint(0, 0), mainSize), playlistRect(QPoint(0, 0), playlistSize);

@@ -88,12 +88,14 @@ Layout DefaultLayout() {
   l.decalHi = 3;
   for (int i = 0; i < 5; ++i) l.playlistButtons[i] = {24 + i * 88, 272, 80, 64};
 
-  l.commandRowH = 56;
-  l.cmdPill = {16, 5, 448, 46};
-  l.cmdLabel = {28, 0, 214, 56};
-  l.cmdChip = {256, 10, 196, 36};
-  l.cmdChoice = {276, 0, 156, 56};
-  l.cmdBtn = {28, 0, 424, 56};
+  // A video shown in the command block is as tall as the first group's rows less 14 and
+  // is centred as if it were as tall as it is wide: six rows of 40 keep it inside the block.
+  l.commandRowH = 40;
+  l.cmdPill = {16, 4, 448, 32};
+  l.cmdLabel = {28, 0, 214, 40};
+  l.cmdChip = {256, 6, 196, 28};
+  l.cmdChoice = {276, 0, 156, 40};
+  l.cmdBtn = {28, 0, 424, 40};
   l.cmdLabelStyle = {16, kText};
   l.cmdLabelHi = {16, kInk};
   l.cmdChoiceStyle = {16, kGold};

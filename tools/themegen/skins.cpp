@@ -340,8 +340,8 @@ bool WriteBlocks(const Layout& l, const QString& dir) {
                   hilight ? QColor(20, 14, 4) : QColor(8, 11, 17));
       StrokeRounded(p, chip, 10, hilight ? QColor(110, 74, 10) : QColor(44, 56, 76), 1.2);
       const QColor arrow = hilight ? kGoldLight : kMuted;
-      DrawIcon(p, Icon::PagePrevious, QRectF(chip.left() + 2, chip.top() + 6, 24, 24), arrow);
-      DrawIcon(p, Icon::PageNext, QRectF(chip.right() - 26, chip.top() + 6, 24, 24), arrow);
+      DrawIcon(p, Icon::PagePrevious, QRectF(chip.left() + 2, chip.center().y() - 12, 24, 24), arrow);
+      DrawIcon(p, Icon::PageNext, QRectF(chip.right() - 26, chip.center().y() - 12, 24, 24), arrow);
     }
     p.end();
     return img;
