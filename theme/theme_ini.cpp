@@ -196,7 +196,8 @@ bool ReadThemeIni(const QString& themeFolder, const QString& orientation, ThemeM
   }
 
   const bool horizontal = orientation == u"horizontal";
-  v.Log(horizontal ? QStringLiteral(" : Mode Horizontal") : QStringLiteral(" : Mode Vertical"));
+  // Written at once, ahead of the batch of bad keys: it must follow the loader's theme line.
+  LogLine(horizontal ? QStringLiteral(" : Mode Horizontal") : QStringLiteral(" : Mode Vertical"));
   const QString& origins = horizontal ? kHoritontal : kVertical;
   m.BlockMainX = v.Number(origins, QStringLiteral("BlockMainX"));
   m.BlockMainY = v.Number(origins, QStringLiteral("BlockMainY"));

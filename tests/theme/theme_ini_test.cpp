@@ -378,6 +378,19 @@ TEST_F(ThemeIniTest, OrientationPicksTheOriginSection) {
   }
 }
 
+TEST_F(ThemeIniTest, ModeLineFollowsTheThemeLineWhateverTheBadKeys) {
+  // The loader logs the theme's name just before; the orientation must be the next line,
+  // also when keys read before the origins are bad.
+  const QString folder = Theme("[zonelist]\nZoneListX=abc\nZoneListPageDroiteY=\n");
+  LogCapture log;
+  ThemeModel m;
+  ASSERT_TRUE(ReadThemeIni(folder, "horizontal", &m));
+  const QStringList messages = log.Messages();
+  ASSERT_FALSE(messages.isEmpty());
+  EXPECT_EQ(messages.first(), " : Mode Horizontal");
+  EXPECT_EQ(log.Count("[zonelist] ZoneListX : nombre invalide \"abc\""), 1);
+}
+
 TEST_F(ThemeIniTest, OriginsUnderAMisspeltSectionAreMissingInBothOrientations) {
   const QString folder = Theme("[horizontal]\nBlockMainX=3\nBlockCommandY=4\n");
   for (const char* orientation : {"horizontal", "vertical"}) {
