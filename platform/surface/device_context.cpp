@@ -58,8 +58,10 @@ bool BitBlt(DeviceContext* dst, int x, int y, int w, int h, DeviceContext* src, 
     std::memmove(d.row(static_cast<int>(dy)), s.row(static_cast<int>(sy)), rowBytes * static_cast<std::size_t>(ch));
     return true;
   }
-  // Within one bitmap, copy rows in the order that reads each row before it is overwritten.
-  const bool backwards = d.row(static_cast<int>(dy)) > s.row(static_cast<int>(sy));
+  // Within one bitmap, copy rows in the order that reads each row before it is overwritten:
+  // the rows at the higher addresses first when the copy moves up in memory (the last rows
+  // over top-down memory, the first ones over bottom-up memory).
+  const bool backwards = (d.row(static_cast<int>(dy)) > s.row(static_cast<int>(sy))) == (d.stride > 0);
   for (std::int64_t i = 0; i < ch; ++i) {
     const std::int64_t r = backwards ? ch - 1 - i : i;
     std::memmove(d.row(static_cast<int>(dy + r)) + dx * 4, s.row(static_cast<int>(sy + r)) + sx * 4, rowBytes);

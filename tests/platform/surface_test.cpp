@@ -75,6 +75,27 @@ TEST(BitBlt, BottomUpSourceIsReadUpright) {
   EXPECT_EQ(At(box, 2, 1), 3u);
 }
 
+// Overlapping copies within one bottom-up bitmap (an image's own device context), moving
+// down and right, then up and left: each pixel ends as the one it was copied from.
+TEST(BitBlt, OverlapWithinBottomUpMemory) {
+  struct Move {
+    int x, y, srcX, srcY;
+  } moves[] = {{1, 1, 0, 0}, {0, 0, 1, 1}, {0, 1, 0, 0}, {0, 0, 0, 1}};
+  for (const Move& m : moves) {
+    std::uint32_t mem[16];
+    for (int i = 0; i < 16; ++i) mem[i] = 0xFF000000u | i;
+    DeviceContext image;
+    image.bitmap = PixelView::BottomUp(reinterpret_cast<std::uint8_t*>(mem), 4, 4);
+    // Before the copy, picture pixel (x, y) holds the memory index of its place.
+    auto original = [](int x, int y) { return 0xFF000000u | ((3 - y) * 4 + x); };
+    EXPECT_TRUE(BitBlt(&image, m.x, m.y, 3, 3, &image, m.srcX, m.srcY));
+    for (int j = 0; j < 3; ++j)
+      for (int i = 0; i < 3; ++i)
+        ASSERT_EQ(image.bitmap.row32(m.y + j)[m.x + i], original(m.srcX + i, m.srcY + j))
+            << "move " << m.srcX << "," << m.srcY << " -> " << m.x << "," << m.y << " at " << i << "," << j;
+  }
+}
+
 // Scaling a two-colour picture: nearest keeps hard edges, HALFTONE blends them.
 TEST(StretchBlt, HalftoneVersusNearest) {
   Filled src(2, 1);
