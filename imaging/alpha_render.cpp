@@ -185,6 +185,7 @@ bool cAlphaImage::Render(DeviceContext* destinationDC, int destX, int destY, int
   if (SrcY < 0) SrcY = 0;
   if (destWidth == 0) destWidth = width_;
   if (destHeight == 0) destHeight = height_;
+  if (destWidth == INT32_MIN || destHeight == INT32_MIN) return false;  // no mirrored size in 32 bits
   if (std::int64_t{SrcX} + srcWidth > width_ || std::int64_t{SrcY} + srcHeight > height_) return false;
 
   const bool gdiplus = isGDIplusEnabled();

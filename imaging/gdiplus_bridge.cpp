@@ -44,7 +44,8 @@ bool cGDIPlus::RenderGDIplus(const cAlphaImage& image, DeviceContext* dc, float 
   const bool flipX = width < 0;
   const std::int64_t w = std::llabs(std::int64_t{width});
   const std::int64_t h = std::llabs(std::int64_t{height});
-  if (w > INT32_MAX || h > INT32_MAX) return false;
+  // The destination rectangle's edges must stay well inside 32 bits (Qt's rectangles are int).
+  if (std::llabs(std::int64_t{x}) + w > INT32_MAX || std::llabs(std::int64_t{y}) + h > INT32_MAX) return false;
   GdipDrawParams p;
   p.sourceRect = QRect(srcX, srcY, srcWidth, srcHeight);
   p.flipX = flipX;

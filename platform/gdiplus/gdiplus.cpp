@@ -54,8 +54,11 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
   QRect src(p.flipX ? source.width() - s.x() - s.width() : s.x(),
             p.flipY ? source.height() - s.y() - s.height() : s.y(), s.width(), s.height());
   QImage image = source;
+  // The averaged picture has the destination's size: never more pixels than the surface
+  // (a rectangle stretched far past the surface in one axis is sampled instead).
   if (p.smooth && p.world.type() <= QTransform::TxTranslate &&
-      (d.width() < s.width() * kAreaAverageBelow || d.height() < s.height() * kAreaAverageBelow)) {
+      (d.width() < s.width() * kAreaAverageBelow || d.height() < s.height() * kAreaAverageBelow) &&
+      std::int64_t{d.width()} * d.height() <= std::int64_t{dest.width} * dest.height) {
     image = source.copy(src).scaled(d.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     src = image.rect();
   }

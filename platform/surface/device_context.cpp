@@ -1,6 +1,7 @@
 #include "platform/surface/device_context.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -113,13 +114,18 @@ bool StretchBlt(DeviceContext* dst, int x, int y, int w, int h, DeviceContext* s
     return true;
   }
 
-  // HALFTONE: smooth. The source as an upright picture, copied when it is the destination.
+  // HALFTONE: smooth, through Qt, whose rectangles are int: edges must stay well inside 32 bits.
+  auto fits = [](std::int64_t at, std::int64_t size) { return std::llabs(at) + size <= INT32_MAX; };
+  if (!fits(x, w) || !fits(y, h) || !fits(srcX, srcW) || !fits(srcY, srcH)) return false;
+  // The source as an upright picture, copied when it is the destination.
   QImage source = MemoryImage(s);
   if (s.bottomUp()) source = source.mirrored(false, true);
   else if (d.top == s.top) source = source.copy();
   QRect sr(srcX, srcY, srcW, srcH);
   QRectF tr(x, y, w, h);
-  if (w < srcW * kAreaAverageBelow || h < srcH * kAreaAverageBelow) {
+  // The averaged picture is never larger than the destination surface.
+  if ((w < srcW * kAreaAverageBelow || h < srcH * kAreaAverageBelow) &&
+      std::int64_t{w} * h <= std::int64_t{d.width} * d.height) {
     // Area averaging over the part of the source that exists, placed where it maps to.
     const QRect inside = sr.intersected(source.rect());
     if (inside.isEmpty()) return true;

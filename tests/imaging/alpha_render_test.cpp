@@ -243,6 +243,30 @@ TEST(Render, SpriteRectangleTakesNoColourFromOutside) {
   }
 }
 
+// Rectangles at the ends of the 32-bit range: refused or clipped, never an overflow or a
+// huge scratch picture; a rectangle stretched far past the surface draws its visible part.
+TEST(Render, ExtremeRectangles) {
+  const std::array<int, 8> offSurface[] = {
+      {0, 0, INT32_MIN, 3, 0, 0, 4, 3},           {0, 0, 4, INT32_MIN, 0, 0, 4, 3},
+      {INT32_MAX - 1, 0, 4, 3, 0, 0, 4, 3},       {INT32_MIN, 0, 4, 3, 0, 0, 4, 3},
+      {0, INT32_MIN + 1, -4, 3, 0, 0, 4, 3},      {INT32_MAX - 5, INT32_MAX - 5, 1 << 30, 1 << 30, 0, 0, 4, 3},
+  };
+  for (const Way& way : kWays) {
+    SCOPED_TRACE(way.name);
+    auto img = MakeImage(way, 4, 3, Distinct);
+    GreyBox box(6, 6);
+    for (const auto& r : offSurface) RenderWith(way, *img, box, r);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(Box(box, x, y), kGrey) << x << "," << y;
+    // Far wider than the surface, and a strong downscale in height.
+    EXPECT_TRUE(RenderWith(way, *img, box, {0, 0, 1 << 30, 1, 0, 0, 4, 3}));
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_NE(Box(box, x, 0), kGrey) << x;
+      EXPECT_EQ(Box(box, x, 1), kGrey) << x;
+    }
+  }
+}
+
 // The own smooth sampler on one row: source columns 1-2 of [10, 20, 30, 40] drawn 4 wide.
 TEST(Render, OwnSmoothSamplerStaysInsideTheRectangle) {
   const Way& smooth = kWays[3];

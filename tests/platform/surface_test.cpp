@@ -125,6 +125,26 @@ TEST(StretchBlt, HalftoneVersusNearest) {
   EXPECT_EQ(SetStretchBltMode(nullptr, HALFTONE), 0);
 }
 
+// Rectangles at the ends of the 32-bit range are refused or clipped without overflow, and a
+// rectangle stretched far past the surface draws only what shows.
+TEST(StretchBlt, ExtremeRectangles) {
+  Filled src(8, 8, QColor(200, 0, 0));
+  for (bool halftone : {false, true}) {
+    Filled dst(6, 6, QColor(9, 9, 9));
+    if (halftone) SetStretchBltMode(dst.hDC(), HALFTONE);
+    StretchBlt(dst.hDC(), INT32_MAX - 1, 0, 10, 10, src.hDC(), 0, 0, 8, 8);
+    StretchBlt(dst.hDC(), INT32_MIN, INT32_MIN, 10, 10, src.hDC(), 0, 0, 8, 8);
+    StretchBlt(dst.hDC(), 0, 0, 3, 3, src.hDC(), INT32_MAX - 2, 0, 8, 8);
+    for (int y = 0; y < 6; ++y)
+      for (int x = 0; x < 6; ++x) ASSERT_EQ(At(dst, x, y), qRgb(9, 9, 9)) << x << "," << y;
+    EXPECT_TRUE(StretchBlt(dst.hDC(), 0, 0, 1 << 30, 2, src.hDC(), 0, 0, 8, 8));
+    for (int x = 0; x < 6; ++x) {
+      EXPECT_EQ(At(dst, x, 0), qRgb(200, 0, 0)) << x;
+      EXPECT_EQ(At(dst, x, 2), qRgb(9, 9, 9)) << x;
+    }
+  }
+}
+
 TEST(StretchBlt, HalftoneDownscaleAveragesAreas) {
   Filled src(8, 8);
   for (int y = 0; y < 8; ++y)
