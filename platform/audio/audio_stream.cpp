@@ -120,7 +120,8 @@ void AudioStream::Seek(int64_t frame) {
   }
   commands_.notify_all();
   voice_.Wake();
-  fresh_ = frame == 0;
+  // Only a stream that does not play stays where the seek put it.
+  fresh_ = frame == 0 && !Playing();
 }
 
 int64_t AudioStream::Length() {

@@ -223,6 +223,20 @@ TEST_F(AudioStreamTest, PlayPauseStopResumeAndSeek) {
   BASS_StreamFree(h);
 }
 
+TEST_F(AudioStreamTest, SeekToTheStartWhilePlayingRewindsEveryTime) {
+  // The seek key on a short track asks for 0 again and again while it plays.
+  const HSTREAM h = Open("tone.wav", BASS_SAMPLE_LOOP);
+  ASSERT_NE(h, 0u);
+  ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+  for (int i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    ASSERT_TRUE(WaitUntil([&] { return Pos(h) > 22050; }));
+    ASSERT_TRUE(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE));
+    EXPECT_LT(Pos(h), 11025);
+  }
+  BASS_StreamFree(h);
+}
+
 TEST_F(AudioStreamTest, LoopingStreamWraps) {
   const HSTREAM h = Open("short.wav", BASS_SAMPLE_LOOP);
   ASSERT_NE(h, 0u);
