@@ -264,10 +264,12 @@ void AudioStream::Rewind(int64_t target) {
   int r = avformat_seek_file(format_.get(), streamIndex_, INT64_MIN, ts, ts, 0);
   if (r < 0) r = av_seek_frame(format_.get(), streamIndex_, ts, AVSEEK_FLAG_BACKWARD);
   if (r < 0) {
-    // Not seekable: read it again from the start and drop up to the target.
+    // Not seekable: read it again from the start and drop up to the target. The old
+    // context, and st with it, goes away with the reopening.
+    const AVCodecID codec = st->codecpar->codec_id;
     format_ = OpenMediaFile(path_);
     if (format_ && (static_cast<int>(format_->nb_streams) <= streamIndex_ ||
-                    format_->streams[streamIndex_]->codecpar->codec_id != st->codecpar->codec_id))
+                    format_->streams[streamIndex_]->codecpar->codec_id != codec))
       format_.reset();
   }
   decoder_.Reset(on);
