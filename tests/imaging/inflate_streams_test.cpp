@@ -1,6 +1,7 @@
 // The own inflater on hand-built streams: the cases zlib's deflate never writes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -19,7 +20,7 @@ Bytes B(const std::string& s) { return Bytes(s.begin(), s.end()); }
 // past it) into a zeroed buffer of `size` bytes.
 bool Inflate(const Bytes& stream, std::size_t size, Bytes* out) {
   out->assign(size, 0);
-  const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[stream.size() + 1]);
+  const std::unique_ptr<std::uint8_t[]> in(new std::uint8_t[std::max<std::size_t>(stream.size(), 1)]);
   std::copy(stream.begin(), stream.end(), in.get());
   return InflateData(*out, std::span(in.get(), stream.size()));
 }

@@ -3,6 +3,7 @@
 // Runs the PNG decoder on bytes (GDI+ off, zlib as the current capabilities say) and gives
 // back what the host ended with, pixels top row first.
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -33,7 +34,7 @@ inline ImagingCaps CapsWith(bool ImagingCaps::*flag, bool value) {
 // `length` < 0: to the end of the bytes. The bytes are copied to an allocation of exactly
 // their size so that the sanitizer sees any read past them.
 inline LoadedPng LoadPng(const PngBytes& bytes, std::int64_t offset = 0, std::int64_t length = -1) {
-  const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[bytes.size() + 1]);
+  const std::unique_ptr<std::uint8_t[]> copy(new std::uint8_t[std::max<std::size_t>(bytes.size(), 1)]);
   std::copy(bytes.begin(), bytes.end(), copy.get());
   ImagingCaps caps = CurrentImagingCaps();
   caps.gdiplus = false;
