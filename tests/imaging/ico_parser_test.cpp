@@ -259,6 +259,21 @@ TEST(IcoParser, HostileEntriesGiveNoImageAndStayInBounds) {
   negative[14] = 0x10;  // bytes in resource 16, still inside the file
   negative[15] = 0;
   EXPECT_FALSE(Decode(negative).decoded);
+
+  // A 1-bit entry without its mask rows: the count from the sizes is (112 - 40 - 64 - 64) / 4
+  // = -14, and both palette entries are still read. The mask then lies over the colour rows,
+  // so index 1 is transparent and index 0 keeps its colour.
+  test::IcoEntryFixture noMask;
+  noMask.width = 16;
+  noMask.height = 16;
+  noMask.data = test::BitmapEntry(16, 16, 1, {{40, 50, 60, 0}, {70, 80, 90, 0}},
+                                  [](int x, int) { return std::uint32_t(x & 1); }, [](int, int) { return false; },
+                                  false);
+  ASSERT_EQ(noMask.data.size(), 112u);
+  Decoded d = Decode(test::BuildIco({noMask}));
+  ASSERT_TRUE(d.decoded);
+  EXPECT_EQ(d.At(0, 0), (Px{40, 50, 60, 255}));
+  EXPECT_EQ(d.At(1, 0), (Px{0, 0, 0, 0}));
 }
 
 TEST(IcoParser, TruncationAndMutationSweep) {
