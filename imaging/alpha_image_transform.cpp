@@ -48,6 +48,7 @@ bool MayReplace(const QString& FileName, bool PromptOverwrite) {
   question.title = "Overwrite Confirmation";
   question.text = "Overwrite current file?";
   question.buttons = MsgBoxButtons::YesNo;
+  question.defaultNo = true;
   return MsgBox(question) == MsgBoxResult::Yes;
 }
 

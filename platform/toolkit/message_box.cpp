@@ -16,6 +16,7 @@ class ToolkitMessageBoxes : public MessageBoxes {
                     r.buttons == MsgBoxButtons::YesNo ? QMessageBox::Yes | QMessageBox::No : QMessageBox::Ok,
                     QApplication::activeWindow());
     if (r.onTop) box.setWindowFlag(Qt::WindowStaysOnTopHint);
+    if (r.buttons == MsgBoxButtons::YesNo && r.defaultNo) box.setDefaultButton(QMessageBox::No);
     const int answer = box.exec();
     if (r.buttons == MsgBoxButtons::Ok) return MsgBoxResult::Ok;
     return answer == QMessageBox::Yes ? MsgBoxResult::Yes : MsgBoxResult::No;

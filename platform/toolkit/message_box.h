@@ -17,6 +17,7 @@ struct MsgBoxRequest {
   MsgBoxButtons buttons = MsgBoxButtons::Ok;
   MsgBoxIcon icon = MsgBoxIcon::None;
   bool onTop = false;  // stays above every other window until closed
+  bool defaultNo = false;  // with YesNo: No is the default button (Enter answers No)
 };
 
 // Where message boxes go: the toolkit's modal boxes by default; tests install their own.

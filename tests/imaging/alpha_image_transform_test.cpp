@@ -78,6 +78,7 @@ TEST(AlphaImageTransform, OverwriteQuestion) {
   EXPECT_EQ(boxes.shown[0].title, "Overwrite Confirmation");
   EXPECT_EQ(boxes.shown[0].text, "Overwrite current file?");
   EXPECT_EQ(boxes.shown[0].buttons, MsgBoxButtons::YesNo);
+  EXPECT_TRUE(boxes.shown[0].defaultNo);
   boxes.answers = {MsgBoxResult::Yes};
   EXPECT_TRUE(image.SaveToFile(path, true));
   EXPECT_EQ(dir.read("old.bmp").size(), 54 + 24);

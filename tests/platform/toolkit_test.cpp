@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMessageBox>
 #include <QTimer>
 #include <QWidget>
 
@@ -92,6 +94,21 @@ TEST(MessageBoxes, GoThroughTheInstalledBoxes) {
   ASSERT_EQ(boxes.shown.size(), 3u);
   EXPECT_EQ(boxes.shown[1].text, "Mode Not Supported");
   EXPECT_TRUE(boxes.shown[1].onTop);
+}
+
+// The toolkit's own box: Enter answers No to a question whose default is No, else Yes.
+TEST(MessageBoxes, DefaultButtonOfTheToolkitsQuestion) {
+  for (bool defaultNo : {true, false}) {
+    QTimer::singleShot(0, [] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+      QApplication::sendEvent(box, &enter);
+    });
+    MsgBoxRequest question{"Overwrite Confirmation", "Overwrite current file?", MsgBoxButtons::YesNo};
+    question.defaultNo = defaultNo;
+    EXPECT_EQ(MsgBox(question), defaultNo ? MsgBoxResult::No : MsgBoxResult::Yes);
+  }
 }
 
 TEST(Screen, MeasuresInPixelsAndTwips) {
