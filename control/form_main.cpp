@@ -46,6 +46,7 @@ Form_Main::Form_Main(FormMainOptions options)
 }
 
 Form_Main::~Form_Main() {
+  quitting_ = true;  // giving the mode back pumps events: no handler may run meanwhile
   Timer1.stop();
   displayMode.RestoreIfChanged(state.display);
 }
@@ -124,10 +125,10 @@ void Form_Main::keyPressEvent(QKeyEvent* event) {
 
 void Form_Main::closeEvent(QCloseEvent* event) {
   // Closing the window by other means than the Quit key ends the program too; the mode
-  // the jukebox set must not outlive it.
+  // the jukebox set must not outlive it. No handler may run while the mode is given back.
+  quitting_ = true;
   Timer1.stop();
   displayMode.RestoreIfChanged(state.display);
-  quitting_ = true;
   event->accept();
 }
 

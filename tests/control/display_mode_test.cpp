@@ -135,6 +135,49 @@ TEST_F(WayOut, EndingTheEventLoopGivesBackTheMode) {
   EXPECT_EQ(jb.display.applied.size(), 2u);
 }
 
+// Giving the mode back pumps events (XRandR waits until the toolkit sees the new size): a key
+// pressed meanwhile must find the jukebox ending, not run its handler on a closing window.
+class PressesQuitWhileApplying : public FakeDisplayBackend {
+ public:
+  PressesQuitWhileApplying() : FakeDisplayBackend({1280, 1024, 24}, {{1280, 1024, 24}, {800, 600, 24}}) {}
+  bool ApplyMode(const DisplayMode& mode, QString* why) override {
+    if (form && !pressed) {
+      pressed = true;
+      QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, 0, 0);
+      QCoreApplication::sendEvent(form, &escape);
+    }
+    return FakeDisplayBackend::ApplyMode(mode, why);
+  }
+  QWidget* form = nullptr;
+  bool pressed = false;
+};
+
+TEST(DisplayModeWayOut, KeysDuringTheRestoreOfAnyWayOutAreIgnored) {
+  for (const bool destroy : {false, true}) {
+    test::TempFolder program;
+    program.write("config.ini", "[Main]\nStartPath=/m\nFullscreen=true\nFullscreenSize=800x600\n[Key]\nQuitter=27\n");
+    RecordingMessageBoxes boxes;
+    ScopedMessageBoxes installedBoxes(&boxes);
+    PressesQuitWhileApplying display;
+    FormMainOptions options;
+    options.programFolder = program.path();
+    options.display = &display;
+    auto form = std::make_unique<Form_Main>(options);
+    form->Form_Load();
+    ASSERT_EQ(display.current, (DisplayMode{800, 600, 24}));
+    display.form = form.get();
+    if (destroy)
+      form.reset();
+    else
+      form->close();
+    EXPECT_TRUE(display.pressed);
+    EXPECT_EQ(display.current, (DisplayMode{1280, 1024, 24}));
+    EXPECT_EQ(display.applied.size(), 2u) << destroy;  // the switch and one restore
+    const QString log = QString::fromUtf8(program.read("melodeck.log"));
+    for (const QString& line : log.split("\r\n")) EXPECT_NE(line.mid(19), " Fin ") << destroy;  // no Quit key ran
+  }
+}
+
 TEST_F(WayOut, QuitKeyWithoutFullscreenLeavesTheModeAlone) {
   jb.WriteConfig("[Main]\nStartPath=/m\nFullscreen=false\n[Key]\nQuitter=27\n");
   jb.form().Form_Load();
