@@ -14,6 +14,6 @@ int main(int argc, char** argv) {
   options.settings = &settings;
   melodeck::Form_Main form(options);
   form.Form_Load();
-  if (form.Quitting()) return 0;
+  if (form.Quitting() || melodeck::TerminationRequested()) return 0;
   return app.exec();
 }

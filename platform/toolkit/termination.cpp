@@ -12,6 +12,7 @@ namespace melodeck {
 namespace {
 
 int g_signalPipe[2] = {-1, -1};
+bool g_requested = false;
 
 void OnSignal(int) {
   const char byte = 1;
@@ -28,6 +29,7 @@ void QuitOnTerminationSignals() {
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
     char byte;
     [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
+    g_requested = true;
     QCoreApplication::quit();
   });
   struct sigaction action {};
@@ -36,5 +38,7 @@ void QuitOnTerminationSignals() {
   action.sa_flags = SA_RESTART;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(sig, &action, nullptr);
 }
+
+bool TerminationRequested() { return g_requested; }
 
 }  // namespace melodeck

@@ -7,4 +7,8 @@ namespace melodeck {
 // the QApplication is made.
 void QuitOnTerminationSignals();
 
+// True once such a signal was handled. A signal handled while start-up pumps events, before
+// the event loop runs, cannot end that loop: the caller must not enter it then.
+bool TerminationRequested();
+
 }  // namespace melodeck
