@@ -66,11 +66,9 @@ bool ReadWholeFile(const QString& path, std::int64_t maxBytes, QByteArray* out) 
   if (!info.isFile() || info.size() > maxBytes) return false;
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return false;
-  *out = f.read(maxBytes + 1);
-  if (out->size() > maxBytes) {  // grew while we looked
-    out->clear();
-    return false;
-  }
+  // Read what the file holds now, never more than the cap: a file that grows meanwhile is
+  // read as far as it was when we looked.
+  *out = f.read(info.size());
   return true;
 }
 
