@@ -44,7 +44,8 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
     if (info.exists() && info.size() >= rotateBytes_) {
       const QString old = path_ + QStringLiteral(".1");
       QFile::remove(old);
-      QFile::rename(path_, old);
+      // When the old log cannot be moved aside, start the file again rather than let it grow.
+      if (!QFile::rename(path_, old)) truncate = true;
     }
   }
   QByteArray bytes;

@@ -40,6 +40,16 @@ TEST(Log, RotatesPastTheSizeLimit) {
   EXPECT_LT(QFile(dir.file("melodeck.log.1")).size(), 100 + 60);
 }
 
+TEST(Log, StartsAgainWhenTheOldLogCannotBeMovedAside) {
+  TempFolder dir;
+  dir.write("melodeck.log.1/keep", "x");  // a folder in the way of the rename
+  LogWriter log(dir.file("melodeck.log"), {}, 100);
+  log.Start({" : start"});
+  for (int i = 0; i < 20; ++i) log.Write({" : a line of some length"});
+  EXPECT_LT(QFile(dir.file("melodeck.log")).size(), 100 + 60);
+  EXPECT_EQ(dir.read("melodeck.log.1/keep"), "x");
+}
+
 TEST(Log, UnwritableFileIsIgnored) {
   TempFolder dir;
   LogWriter log(dir.file("no/such/folder/melodeck.log"));
