@@ -14,6 +14,7 @@
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
+#include "platform/text/fold_case.h"
 
 namespace melodeck {
 
@@ -117,17 +118,6 @@ Listing ReadFolder(const QString& folder) {
   return out;
 }
 
-// Lower case with a fast path for plain ASCII names, the common case in a big folder.
-QString Lower(const QString& s) {
-  QString out = s;
-  char16_t* p = reinterpret_cast<char16_t*>(out.data());
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (p[i] >= 0x80) return s.toLower();
-    if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
-  }
-  return out;
-}
-
 bool EndsWithVideoLetters(const QString& name) {
   return name.endsWith(QLatin1String("mp4"), Qt::CaseInsensitive) ||
          name.endsWith(QLatin1String("mpg"), Qt::CaseInsensitive) ||
@@ -135,11 +125,11 @@ bool EndsWithVideoLetters(const QString& name) {
 }
 
 // An mp3 hides behind a video of the same name beside it: the name with its last three
-// letters replaced by mp4, mpg or avi, letter case ignored. `videoStems` holds the lower-cased
+// letters replaced by mp4, mpg or avi, letter case ignored. `videoStems` holds the case-folded
 // names of the folder's files ending so, without those three letters.
 bool HasSiblingVideo(const QString& name, const QSet<QString>& videoStems) {
   if (videoStems.isEmpty() || !name.endsWith(QLatin1String("mp3"), Qt::CaseInsensitive)) return false;
-  return videoStems.contains(Lower(name.left(name.size() - 3)));
+  return videoStems.contains(FoldCase(name.left(name.size() - 3)));
 }
 
 }  // namespace
@@ -174,7 +164,7 @@ FolderList BuildFolderList(const QString& programFolder, const QString& folderPa
   }
   QSet<QString> videoStems;
   for (const QString& name : listing.files)
-    if (EndsWithVideoLetters(name)) videoStems.insert(Lower(name.left(name.size() - 3)));
+    if (EndsWithVideoLetters(name)) videoStems.insert(FoldCase(name.left(name.size() - 3)));
   const QString prefix = JoinPath(folder, QString());
   for (const QString& name : listing.files) {
     if (!IsListedExtension(name) || HasSiblingVideo(name, videoStems)) continue;

@@ -14,6 +14,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/text/fold_case.h"
+
 namespace melodeck {
 
 namespace {
@@ -59,17 +61,6 @@ bool NeedsEscape(const QString& name) {
   return false;
 }
 
-// Case folding with a fast path for ASCII names, the common case (a folder list in
-// play-count order looks up one key per entry).
-QString Fold(const QString& s) {
-  QString out = s;
-  char16_t* p = reinterpret_cast<char16_t*>(out.data());
-  for (qsizetype i = 0; i < out.size(); ++i) {
-    if (p[i] >= 0x80) return s.toCaseFolded();
-    if (p[i] >= u'A' && p[i] <= u'Z') p[i] = char16_t(p[i] + 32);
-  }
-  return out;
-}
 
 struct Key {
   QString folded;
@@ -123,7 +114,7 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
     const qsizetype close = line.lastIndexOf(u']');
     const QString name = TrimBlanks(close > 0 ? QStringView(line).mid(1, close - 1) : QStringView(line).mid(1));
     Section s;
-    s.folded = Fold(UnescapeIniName(name));
+    s.folded = FoldCase(UnescapeIniName(name));
     s.header = lineNo;
     s.lastLine = lineNo;
     p.sections.push_back(std::move(s));
@@ -135,7 +126,7 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
   Section& s = p.sections.back();
   Key k;
   k.rawName = TrimBlanks(QStringView(line).left(eq));
-  k.folded = Fold(UnescapeIniName(k.rawName));
+  k.folded = FoldCase(UnescapeIniName(k.rawName));
   k.line = lineNo;
   QString value = TrimBlanks(QStringView(line).mid(eq + 1));
   if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.mid(1, value.size() - 2);
@@ -197,11 +188,11 @@ std::shared_ptr<const Parsed> Load(const QString& file) {
 
 const Key* Find(const Parsed& p, const QString& section, const QString& key, const Section** sec) {
   *sec = nullptr;
-  const auto si = p.index.constFind(Fold(section));
+  const auto si = p.index.constFind(FoldCase(section));
   if (si == p.index.cend()) return nullptr;
   const Section& s = p.sections[size_t(*si)];
   *sec = &s;
-  const auto ki = s.index.constFind(Fold(key));
+  const auto ki = s.index.constFind(FoldCase(key));
   return ki == s.index.cend() ? nullptr : &s.keys[size_t(*ki)];
 }
 
@@ -254,13 +245,13 @@ QString IniSnapshot::Read(const QString& section, const QString& key) const {
   if (!parsed_) return QString();
   const auto& p = *static_cast<const Parsed*>(parsed_.get());
   if (lastSection_.isNull() || lastSection_ != section) {
-    const auto si = p.index.constFind(Fold(section));
+    const auto si = p.index.constFind(FoldCase(section));
     lastSection_ = section.isNull() ? QStringLiteral("") : section;
     lastSectionFound_ = si == p.index.cend() ? nullptr : &p.sections[size_t(*si)];
   }
   const auto* sec = static_cast<const Section*>(lastSectionFound_);
   if (!sec) return QString();
-  const auto ki = sec->index.constFind(Fold(key));
+  const auto ki = sec->index.constFind(FoldCase(key));
   return ki == sec->index.cend() ? QString() : sec->keys[size_t(*ki)].value;
 }
 
@@ -286,7 +277,7 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
   QHash<QString, qsizetype> addedIndex;                   // folded section -> added
   QHash<QString, std::pair<qsizetype, size_t>> pending;   // folded "section\nkey" -> (line or -1-added, slot)
   for (const IniWrite& w : writes) {
-    const QString fs = Fold(w.section), fk = Fold(w.key);
+    const QString fs = FoldCase(w.section), fk = FoldCase(w.key);
     const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + p.eol;
     const Section* sec = nullptr;
     if (const Key* k = Find(p, w.section, w.key, &sec)) {
