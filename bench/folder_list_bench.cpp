@@ -15,6 +15,7 @@
 
 #include "control/folder_list.h"
 #include "control/play_counts.h"
+#include "model/folder_options.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
 

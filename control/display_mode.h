@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "control/state.h"
+#include "model/state.h"
 #include "platform/display/display.h"
 
 namespace melodeck {

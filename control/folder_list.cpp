@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "control/play_counts.h"
+#include "model/folder_options.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "control/state.h"
+#include "model/state.h"
 
 namespace melodeck {
 

@@ -5,11 +5,14 @@
 #include <QKeyEvent>
 #include <QPalette>
 
-#include "control/command_zone.h"
+#include "control/led_controller.h"
 #include "control/load_config.h"
-#include "control/play_counts.h"
+#include "control/load_theme.h"
 #include "control/procedures.h"
+#include "model/command_settings.h"
+#include "model/folder_options.h"
 #include "platform/fs/fs.h"
+#include "platform/media/media_engine.h"
 #include "platform/toolkit/keys.h"
 #include "platform/toolkit/pointer.h"
 #include "platform/toolkit/screen.h"
@@ -20,6 +23,7 @@ namespace melodeck {
 namespace {
 
 constexpr int kTimer1IntervalMs = 399;
+constexpr int kSpectrumIntervalMs = 99;
 constexpr int kJukeboxDesignWidthTwips = 11250;  // Picture_Main before the theme sizes it
 constexpr int kSpecHeight = 256;
 
@@ -31,13 +35,20 @@ QString ResolveProgramFolder(const QString& folder) {
 
 Form_Main::Form_Main(FormMainOptions options)
     : ownedDisplay_(options.display ? nullptr : CreateDisplayBackend()),
+      screen(this),
       displayMode(options.display ? *options.display : *ownedDisplay_),
+      media(options.media ? *options.media : SystemMediaEngine()),
       settingsWindow(options.settings),
+      keyboardWindow(options.keyboard),
       programFolder_(ResolveProgramFolder(options.programFolder)),
       log_(JoinPath(programFolder_, QStringLiteral("melodeck.log")), std::move(options.logClock)),
       installedLog_(&log_) {
+  state.ProgramFolder = programFolder_;
+  screen.Form_Video = options.videoWindow;
   Timer1.setInterval(kTimer1IntervalMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
+  tmrSpectrum.setInterval(kSpectrumIntervalMs);
+  connect(&tmrSpectrum, &QTimer::timeout, this, [this] { tmrSpectrum_Timer(*this); });
   setFocusPolicy(Qt::StrongFocus);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
@@ -89,6 +100,7 @@ void Form_Main::Form_Load() {
   ReadStartFolderOptions(folders, programFolder_, config.DefaultOrder);
   LoadCommand(CommandSettingsOf(state), &state.command);
   state.JukeboxWidth = kJukeboxDesignWidthTwips / TwipsPerPixelX();
+  LoadTheme(*this);
 
   state.InputBusy = 0;
   SetApplicationPointer(AppPointer::Arrow);

@@ -7,18 +7,25 @@
 #include <memory>
 
 #include "control/display_mode.h"
-#include "control/state.h"
+#include "model/state.h"
 #include "platform/log/log.h"
+#include "render/jukebox_screen.h"
 
 namespace melodeck {
 
+class MediaEngine;
+class OnScreenKeyboard;
 class SettingsWindow;
+class VideoWindowHost;
 
 // What a Form_Main is built with; the defaults are those of the installed jukebox.
 struct FormMainOptions {
   QString programFolder;               // "" = the folder of the executable
   DisplayBackend* display = nullptr;   // nullptr = XRandR under X11, else none
   SettingsWindow* settings = nullptr;  // nullptr = no settings window
+  OnScreenKeyboard* keyboard = nullptr;   // nullptr = no on-screen keyboard
+  VideoWindowHost* videoWindow = nullptr;  // nullptr = no second-screen video window
+  MediaEngine* media = nullptr;        // nullptr = the engine on FFmpeg and SDL
   LogWriter::Clock logClock;           // empty = the system clock
 };
 
@@ -52,9 +59,13 @@ class Form_Main : public QWidget {
   QString ConfigIni() const { return ProgramFile(QStringLiteral("config.ini")); }
 
   JukeboxState state;
-  QTimer Timer1;  // the heartbeat, every 399 ms once start-up has enabled it
+  JukeboxScreen screen;  // the picture boxes; screen.Picture_Main is the jukebox surface
+  QTimer Timer1;         // the heartbeat, every 399 ms once start-up has enabled it
+  QTimer tmrSpectrum;    // the LED controller's spectrum frames, every 99 ms while audio plays
   DisplayModeControl displayMode;
+  MediaEngine& media;  // the audio library and the media graphs
   SettingsWindow* settingsWindow;
+  OnScreenKeyboard* keyboardWindow;
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

@@ -68,12 +68,19 @@ class IVideoWindow {
   virtual void SetVisible(bool visible) = 0;
 };
 
+// One media graph (a sound effect or a video) with the three interfaces its users take.
+class MediaGraph : public IMediaControl, public IMediaPosition, public IVideoWindow {
+ public:
+  // The file has pictures (a video window shows them).
+  virtual bool HasVideo() const = 0;
+};
+
 // A media graph on FFmpeg. A file without pictures plays through the audio library's mixer
 // as a sound (a theme effect); a video decodes on worker threads, its frames scaled to fit
 // the video window and timed by its own sound, which mixes with the music. Hold it through
 // std::shared_ptr and hand out the three interfaces; the graph is released with the last one.
 // For the GUI thread only.
-class FilgraphManager final : public IMediaControl, public IMediaPosition, public IVideoWindow {
+class FilgraphManager final : public MediaGraph {
  public:
   FilgraphManager();
   ~FilgraphManager() override;
@@ -105,8 +112,7 @@ class FilgraphManager final : public IMediaControl, public IMediaPosition, publi
   bool Visible() const override { return visible_; }
   void SetVisible(bool visible) override;
 
-  // The file has pictures (a video window shows them).
-  bool HasVideo() const { return video_ != nullptr; }
+  bool HasVideo() const override { return video_ != nullptr; }
 
  private:
   void Place();

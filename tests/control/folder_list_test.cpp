@@ -7,6 +7,7 @@
 #include <QLocale>
 
 #include "control/play_counts.h"
+#include "model/folder_options.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
 #include "support/temp_folder.h"

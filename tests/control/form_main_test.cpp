@@ -58,13 +58,14 @@ TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
   EXPECT_EQ(f.size(), ScreenSizePixels());
   EXPECT_EQ(f.palette().color(QPalette::Window), QColor(Qt::black));
 
-  // The log holds this run only: its two start lines, the configuration, the start folder.
+  // The log holds this run only: its two start lines, the configuration, the start folder,
+  // then the theme.
   const QString log = QString::fromUtf8(jb.folder.read("melodeck.log"));
   EXPECT_TRUE(log.startsWith(QString::fromUtf8("2024-03-01 18:45:07 : Lancement de l'application\r\n"
                                                "2024-03-01 18:45:07 : Melodeck version ") +
                              VersionText() + "\r\n"))
       << log.toStdString();
-  EXPECT_EQ(jb.LogMessages().mid(2),
+  EXPECT_EQ(jb.LogMessages().mid(2, 5),
             QStringList({QString::fromUtf8(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"),
                          " : Fin chargement config ", " : deplacement dir1 vers /music",
                          " : Configuration de la zone de commandes (LoadCommand)",

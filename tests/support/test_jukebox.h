@@ -25,13 +25,16 @@ class TestJukebox {
   // Writes config.ini of the program folder.
   void WriteConfig(const QByteArray& ini) const { folder.write(QStringLiteral("config.ini"), ini); }
 
-  // The jukebox, built on first use (set `settings` before).
+  // The jukebox, built on first use (set `settings`, `keyboard`, `videoWindow`, `media` before).
   Form_Main& form() {
     if (!form_) {
       FormMainOptions options;
       options.programFolder = folder.path();
       options.display = &display;
       options.settings = settings;
+      options.keyboard = keyboard;
+      options.videoWindow = videoWindow;
+      options.media = media;
       options.logClock = [this] { return clockMs; };
       form_ = std::make_unique<Form_Main>(options);
     }
@@ -52,6 +55,9 @@ class TestJukebox {
   FakeDisplayBackend display;
   RecordingMessageBoxes boxes;
   SettingsWindow* settings = nullptr;
+  OnScreenKeyboard* keyboard = nullptr;
+  VideoWindowHost* videoWindow = nullptr;
+  MediaEngine* media = nullptr;  // nullptr: the real engine (SDL's dummy driver in tests)
   qint64 clockMs = QDateTime(QDate(2024, 3, 1), QTime(18, 45, 7)).toMSecsSinceEpoch();
 
  private:

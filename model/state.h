@@ -14,12 +14,13 @@
 #include <memory>
 #include <vector>
 
+#include "imaging/tagged/tagged_images.h"
+#include "model/theme_assets.h"
+#include "platform/media/filgraph.h"
 #include "theme/command_table.h"
 #include "theme/theme_model.h"
 
 namespace melodeck {
-
-class FilgraphManager;  // platform/media: one media graph (video) of the media engine
 
 // Bounds of the state's arrays and counters.
 constexpr int kIntegerMax = 32767;      // largest 16-bit Integer
@@ -182,9 +183,9 @@ struct PlayQueue {
 // The graph of the video that plays: three views of one media graph, all empty while audio
 // or nothing plays.
 struct VideoGraph {
-  std::shared_ptr<FilgraphManager> VideoWindow;
-  std::shared_ptr<FilgraphManager> VideoControl;
-  std::shared_ptr<FilgraphManager> VideoPosition;
+  std::shared_ptr<IVideoWindow> VideoWindow;
+  std::shared_ptr<IMediaControl> VideoControl;
+  std::shared_ptr<IMediaPosition> VideoPosition;
 };
 
 // Playback of audio and video.
@@ -233,8 +234,8 @@ struct KeyboardHandOff {
 };
 
 // Every field holds 0, "" or false until start-up (Form_Load) gives it its first value.
-// The tag-picture reader joins this object as a member when its folder provides it.
 struct JukeboxState {
+  QString ProgramFolder;  // the folder of config.ini, stats.ini, pathconfig.ini, themes/, playlists/
   Configuration config;
   ZoneState zone;
   ZoneListState list;
@@ -246,7 +247,10 @@ struct JukeboxState {
   DisplayModeOrig display;
   KeyboardHandOff keyboard;
   ThemeModel theme;      // layout and styles of the theme in use (LoadTheme)
+  ThemeSkins skins;      // the theme's skins (LoadTheme)
+  ThemeSounds sounds;    // the theme's sound effects (LoadTheme)
   CommandTable command;  // the command zone's entries (LoadCommand)
+  cTaggedImages TaggedImages;  // the one reader of the pictures in tags, for every cover
   int JukeboxWidth = 0;  // width of the jukebox surface before the theme sizes it
   // 1 while start-up or an input or timer handler runs: such a handler that finds it set
   // returns at once and its event is lost.

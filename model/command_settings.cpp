@@ -1,4 +1,4 @@
-#include "control/command_zone.h"
+#include "model/command_settings.h"
 
 namespace melodeck {
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "control/state.h"
+#include "model/state.h"
 #include "theme/command_table.h"
 
 namespace melodeck {

@@ -1,0 +1,14 @@
+#include "model/media_kind.h"
+
+namespace melodeck {
+
+bool IsVideoFile(const QString& path) {
+  const qsizetype slash = path.lastIndexOf(u'/');
+  const qsizetype dot = path.lastIndexOf(u'.');
+  if (dot <= slash + 1) return false;  // no extension, or a name that is only ".avi"
+  const QStringView ext = QStringView(path).mid(dot + 1);
+  return ext.compare(u"avi", Qt::CaseInsensitive) == 0 || ext.compare(u"mpg", Qt::CaseInsensitive) == 0 ||
+         ext.compare(u"mp4", Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace melodeck

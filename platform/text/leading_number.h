@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QString>
+
+namespace melodeck {
+
+// The number a setting text begins with, read as the settings of the original jukebox were:
+// leading blanks skipped, an optional sign, digits with an optional decimal point; reading
+// stops at the first other character. "1920px" is 1920, " -12.5x" is -12.5, and a text that
+// does not begin with a number ("", "abc") is 0.
+double LeadingNumber(const QString& text);
+
+}  // namespace melodeck

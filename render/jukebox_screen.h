@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QWidget>
+
+#include "imaging/alpha_image.h"
+#include "platform/surface/picture_box.h"
+
+namespace melodeck {
+
+class VideoWindowHost;
+
+// The picture boxes of the jukebox screen. Picture_Main is the visible surface (a widget of
+// the main window); Picture_MainVideo is the small video view over it; the other boxes are
+// off-screen, in design pixels, and only the painters and the screen draw into them.
+class JukeboxScreen {
+ public:
+  // window: the main window that shows the on-screen boxes; nullptr gives a screen without a
+  // window (tests and tools draw it offscreen just the same).
+  explicit JukeboxScreen(QWidget* window = nullptr);
+  JukeboxScreen(const JukeboxScreen&) = delete;
+  JukeboxScreen& operator=(const JukeboxScreen&) = delete;
+
+  ScreenPictureBox Picture_Main;
+  ScreenPictureBox Picture_MainVideo;
+
+  // The zone list, normal and with every cell highlighted; the scratch boxes of a page turn.
+  PictureBox Picture_Cache;
+  PictureBox Picture_CacheHilight;
+  PictureBox Picture_CacheTmp;
+  PictureBox Picture_CacheTmp2;
+  // The queue rows, normal and highlighted, and the touch-mode copy with the selected row.
+  PictureBox Picture_Playlist;
+  PictureBox Picture_PlaylistHilight;
+  PictureBox Picture_PlaylistTmp;
+  // The command rows of the group shown, normal and highlighted.
+  PictureBox Picture_Command;
+  PictureBox Picture_CommandHilight;
+  // Scratch holders of covers: a picture taken from a tag, and a cover read from a file.
+  PictureBox Picture_TmpCover;
+  cAlphaImage CoverImage;
+
+  // The video window on a second monitor (keyboard/), or nullptr when there is none.
+  VideoWindowHost* Form_Video = nullptr;
+};
+
+}  // namespace melodeck
