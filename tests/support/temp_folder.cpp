@@ -23,4 +23,21 @@ QByteArray TempFolder::read(const QString& name) const {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString SourcePath(const QString& relative) {
+  return qEnvironmentVariable("MELODECK_SOURCE_DIR") + "/" + relative;
+}
+
+bool CopyTree(const QString& from, const QString& to) {
+  const QFileInfo source(from);
+  if (source.isDir()) {
+    if (!QDir().mkpath(to)) return false;
+    bool ok = true;
+    for (const QFileInfo& e : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+      ok = CopyTree(e.filePath(), to + "/" + e.fileName()) && ok;
+    return ok;
+  }
+  QFile::remove(to);
+  return QFile::copy(from, to) && QFile::setPermissions(to, QFile::permissions(to) | QFileDevice::WriteOwner);
+}
+
 }  // namespace melodeck::test

@@ -22,4 +22,10 @@ class TempFolder {
   QString path_;
 };
 
+// A file or folder of the source tree ("themes/default", "demo/library").
+QString SourcePath(const QString& relative);
+
+// Copies a folder tree (files and sub-folders); false when something could not be copied.
+bool CopyTree(const QString& from, const QString& to);
+
 }  // namespace melodeck::test

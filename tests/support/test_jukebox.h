@@ -25,6 +25,20 @@ class TestJukebox {
   // Writes config.ini of the program folder.
   void WriteConfig(const QByteArray& ini) const { folder.write(QStringLiteral("config.ini"), ini); }
 
+  // Copies a theme of the source tree into the program folder's themes/ (a copy: tests may
+  // change it) and returns its folder.
+  QString InstallTheme(const QString& name = QStringLiteral("default")) const {
+    const QString to = folder.file(QStringLiteral("themes/") + name);
+    CopyTree(SourcePath(QStringLiteral("themes/") + name), to);
+    return to;
+  }
+  // Copies the demo library into the program folder's music/ and returns that folder.
+  QString InstallDemoLibrary() const {
+    const QString to = folder.file(QStringLiteral("music"));
+    CopyTree(SourcePath(QStringLiteral("demo/library")), to);
+    return to;
+  }
+
   // The jukebox, built on first use (set `settings`, `keyboard`, `videoWindow`, `media` before).
   Form_Main& form() {
     if (!form_) {

@@ -16,7 +16,13 @@ int main(int argc, char** argv) {
     mkdir(dir.constData(), 0700);
     qputenv("XDG_RUNTIME_DIR", dir);
   }
+  // Theme fonts are installed into $XDG_DATA_HOME/fonts: never into the user's own.
+  const QByteArray data = QDir::tempPath().toLocal8Bit() + "/melodeck-test-data-" + QByteArray::number(getpid());
+  mkdir(data.constData(), 0700);
+  qputenv("XDG_DATA_HOME", data);
   ::testing::InitGoogleTest(&argc, argv);
   QApplication app(argc, argv);
-  return RUN_ALL_TESTS();
+  const int result = RUN_ALL_TESTS();
+  QDir(QString::fromLocal8Bit(data)).removeRecursively();
+  return result;
 }
