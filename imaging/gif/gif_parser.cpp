@@ -10,6 +10,11 @@ namespace melodeck {
 namespace {
 
 constexpr int kMaxCodes = 4096;
+// Codes are at most 12 bits wide, so the minimum code size is at most 11 (2048 indices).
+constexpr int kMaxMinCodeSize = 11;
+constexpr int kMaxIndices = 1 << kMaxMinCodeSize;
+
+using Palette = std::array<std::array<std::uint8_t, 4>, kMaxIndices>;
 
 bool SignatureMatches(ByteView view) {
   if (!view.Has(0, 6)) return false;
@@ -66,8 +71,7 @@ class SubBlockBits {
 // interlaced images in their four passes.
 class PixelSink {
  public:
-  PixelSink(const GifFirstImage& image, std::uint8_t* bits,
-            const std::array<std::array<std::uint8_t, 4>, 256>& palette)
+  PixelSink(const GifFirstImage& image, std::uint8_t* bits, const Palette& palette)
       : width_(image.width), height_(image.height), interlaced_(image.interlaced), bits_(bits),
         palette_(palette) {
     row_ = RowStart(0);
@@ -75,7 +79,7 @@ class PixelSink {
 
   bool Full() const { return done_; }
 
-  void Put(std::uint8_t index) {
+  void Put(std::uint16_t index) {
     std::memcpy(row_ + std::size_t(x_) * 4, palette_[index].data(), 4);
     if (++x_ < width_) return;
     x_ = 0;
@@ -105,7 +109,7 @@ class PixelSink {
   int width_, height_;
   bool interlaced_;
   std::uint8_t* bits_;
-  const std::array<std::array<std::uint8_t, 4>, 256>& palette_;
+  const Palette& palette_;
   std::uint8_t* row_;
   int x_ = 0, y_ = 0, pass_ = 0;
   bool done_ = false;
@@ -197,10 +201,12 @@ GifWalk cGIFparser::ParseGIF(ByteView data, GifFirstImage* image) {
 
 bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::uint8_t* bits) {
   const auto minCodeSize = data.U8(image.codeSizePos);
-  if (image.width <= 0 || image.height <= 0 || !minCodeSize || *minCodeSize < 2 || *minCodeSize > 8) return false;
+  if (image.width <= 0 || image.height <= 0 || !minCodeSize || *minCodeSize < 2 ||
+      *minCodeSize > kMaxMinCodeSize)
+    return false;
 
-  std::array<std::array<std::uint8_t, 4>, 256> palette{};
-  for (int i = 0; i < 256; ++i) {
+  Palette palette;
+  for (int i = 0; i < kMaxIndices; ++i) {
     const std::int64_t at = image.tablePos + std::int64_t(i) * 3;
     if (i < image.entries && data.Has(at, 3)) {
       const std::uint8_t* c = data.data() + at;
@@ -216,16 +222,16 @@ bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::
 
   // The code table as flat arrays: each code is its prefix code plus one last index.
   std::array<std::uint16_t, kMaxCodes> prefix;
-  std::array<std::uint8_t, kMaxCodes> suffix;
-  std::array<std::uint8_t, kMaxCodes> first;
+  std::array<std::uint16_t, kMaxCodes> suffix;
+  std::array<std::uint16_t, kMaxCodes> first;
   std::array<std::uint16_t, kMaxCodes> length;
-  std::array<std::uint8_t, kMaxCodes> stack;
+  std::array<std::uint16_t, kMaxCodes> stack;
 
   const int clear = 1 << *minCodeSize;
   const int endCode = clear + 1;
   for (int i = 0; i < clear; ++i) {
     prefix[i] = 0;
-    suffix[i] = first[i] = std::uint8_t(i);
+    suffix[i] = first[i] = std::uint16_t(i);
     length[i] = 1;
   }
   int codeSize = *minCodeSize + 1;
@@ -243,7 +249,7 @@ bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::
     }
     if (prev < 0) {
       if (code >= clear) break;
-      sink.Put(std::uint8_t(code));
+      sink.Put(std::uint16_t(code));
       prev = code;
       continue;
     }

@@ -45,7 +45,7 @@ class cGIFparser : public ImageDecoder {
   // Decodes the image's LZW data into `bits`: width × height pixels, blue, green, red, alpha,
   // bottom row first (the host's layout). The transparent index is 0,0,0,0, other pixels take
   // their table colour with alpha 255, an index outside the table is opaque black; pixels the
-  // data stop short of take index 0. False for a minimum code size outside 2..8.
+  // data stop short of take index 0. False for a minimum code size outside 2..11.
   static bool DecodeGIFImage(ByteView data, const GifFirstImage& image,
                              std::uint8_t* bits);
 };

@@ -51,8 +51,8 @@ std::int64_t cICOparser::EntryBitsOffset(int i) const {
 }
 
 std::int64_t cICOparser::EntryMaskOffset(int i) const {
-  const IcoEntry& e = Entry(i);
-  return std::int64_t(e.imageOffset) + e.bytesInRes - EntryMaskBytes(i);
+  // Right after the colour rows: a header may keep more data (a colour profile) after the mask.
+  return EntryBitsOffset(i) + EntryColorBytes(i);
 }
 
 ByteView cICOparser::EntryBytes(const IcoEntry& e) const {
@@ -286,9 +286,10 @@ void cICOparser::DecodeIconEntry(int i, std::uint8_t* bits, bool* hasAlpha) cons
 }
 
 bool cICOparser::DecodeBitmapEntry(int i, std::uint8_t* bits, bool* hasAlpha) const {
-  // The mask (mask path only: 32-bit entries often leave it out) is the last part of the
-  // entry's data.
-  if (EntryBitCount(i) != 32 && EntryMaskBytes(i) > Entry(i).bytesInRes) return false;
+  // The mask (mask path only: 32-bit entries often leave it out) must lie inside the entry.
+  const IcoEntry& e = Entry(i);
+  if (EntryBitCount(i) != 32 && !EntryBytes(e).Has(EntryMaskOffset(i) - e.imageOffset, EntryMaskBytes(i)))
+    return false;
   if (!DibRowsToBgra32(i, bits)) return false;
   DecodeIconEntry(i, bits, hasAlpha);
   return true;

@@ -265,7 +265,7 @@ void cTaggedImages::ParseID3v24() {
   const bool allFramesUnsynchronised = (flags & 0x80) != 0;
   while (p < end) {
     if (!FrameStart(p, end, 4)) break;
-    const std::int64_t s = ReadSyncSafeInt(p + 4);
+    const std::int64_t s = FrameSizeV24(p, end);
     const std::int64_t fe = p + 10 + s;
     const std::uint8_t flags2 = Byte(p + 9);
     if (std::memcmp(TagBytes_.data() + p, "APIC", 4) == 0 && s >= 1 && fe <= end && (flags2 & 0x0C) == 0) {
@@ -276,6 +276,21 @@ void cTaggedImages::ParseID3v24() {
     }
     p = fe;
   }
+}
+
+bool cTaggedImages::FrameCanEndAt(std::int64_t q, std::int64_t end) const {
+  return q == end || (q < end && (Byte(q) == 0 || FrameStart(q, end, 4)));
+}
+
+std::int64_t cTaggedImages::FrameSizeV24(std::int64_t p, std::int64_t end) const {
+  // Some widespread writers store v2.4 frame sizes as plain 32-bit numbers. The syncsafe
+  // reading holds unless it is impossible (a size byte with bit 7 set) or leads to neither a
+  // frame header, padding nor the tag's end, while the plain reading does.
+  const std::int64_t syncsafe = ReadSyncSafeInt(p + 4);
+  const std::uint32_t stored = Tag().U32BE(p + 4).value_or(0);
+  if ((stored & 0x80808080u) == 0 && FrameCanEndAt(p + 10 + syncsafe, end)) return syncsafe;
+  const std::int64_t plain = stored;
+  return FrameCanEndAt(p + 10 + plain, end) ? plain : syncsafe;
 }
 
 bool cTaggedImages::GuidAt(std::int64_t p, const std::uint8_t (&guid)[16]) const {

@@ -76,6 +76,11 @@ class cTaggedImages {
 
   // True when a frame header of the version (3- or 4-byte identifiers) starts at p before end.
   bool FrameStart(std::int64_t p, std::int64_t end, int idLength) const;
+  // True when a frame ending at q is followed by a frame header, padding or the tag's end.
+  bool FrameCanEndAt(std::int64_t q, std::int64_t end) const;
+  // The size of the v2.4 frame at p: syncsafe as the version says, or plain where that is
+  // what the writer stored.
+  std::int64_t FrameSizeV24(std::int64_t p, std::int64_t end) const;
   void ParseID3v22();
   void ParseID3v23();
   void ParseID3v24();

@@ -218,11 +218,52 @@ TEST(GifParser, RefusalsAndBrokenFiles) {
   cut.resize(cut.size() - 4);  // inside the image's sub-blocks
   EXPECT_EQ(Decode(cut).walk, GifWalk::Broken);
 
-  Bytes badCodeSize = SimpleGif();
-  badCodeSize[13 + 12 + 10] = 11;  // the LZW minimum code size byte
-  Decoded d = Decode(badCodeSize);
-  ASSERT_EQ(d.walk, GifWalk::Found);
-  EXPECT_FALSE(d.decoded);
+  // Minimum code sizes whose first codes are not 2 to 12 bits wide.
+  for (std::uint8_t size : {0, 1, 12, 13, 255}) {
+    Bytes badCodeSize = SimpleGif();
+    badCodeSize[13 + 12 + 10] = size;  // the LZW minimum code size byte
+    Decoded d = Decode(badCodeSize);
+    ASSERT_EQ(d.walk, GifWalk::Found);
+    EXPECT_FALSE(d.decoded) << int(size);
+  }
+}
+
+TEST(GifParser, MinimumCodeSizesUpToElevenMatchQtsReader) {
+  // Codes of up to 12 bits allow a minimum code size of 11: the indices are the same, only
+  // the codes are wider.
+  std::vector<Rgb> table(256);
+  for (int i = 0; i < 256; ++i) table[std::size_t(i)] = {std::uint8_t(i), std::uint8_t(i * 5), 9};
+  const auto indices = Noise(61, 37, 256, 5);
+  Bytes reference;
+  for (int minCodeSize : {8, 9, 10, 11}) {
+    Bytes b;
+    test::GifHeader(b, 61, 37, table);
+    test::GifControl(b, true, 17);
+    test::GifImage(b, 0, 0, 61, 37, indices, {}, false, minCodeSize);
+    test::GifTrailer(b);
+    Decoded d = Decode(b);
+    ASSERT_TRUE(d.decoded) << minCodeSize;
+    if (minCodeSize == 8) reference = d.bits;
+    EXPECT_EQ(d.bits, reference) << minCodeSize;
+    const QImage q = QtDecode(b);
+    ASSERT_EQ(q.width(), 61) << minCodeSize;
+    EXPECT_EQ(d.At(0, 0), (std::array<std::uint8_t, 4>{std::uint8_t(qBlue(q.pixel(0, 0))), std::uint8_t(qGreen(q.pixel(0, 0))),
+                                                        std::uint8_t(qRed(q.pixel(0, 0))), std::uint8_t(qAlpha(q.pixel(0, 0)))}));
+  }
+  // Indices past the 256 table entries (from 9-bit literals) are opaque black.
+  Bytes wide;
+  test::GifHeader(wide, 2, 1, {{50, 60, 70}, {1, 1, 1}});
+  wide.insert(wide.end(), {0x2C, 0, 0, 0, 0, 2, 0, 1, 0, 0});
+  // Clear (512), 300, 1, end (513) in 10-bit codes, least significant bit first.
+  std::uint64_t codes = 512 | std::uint64_t(300) << 10 | std::uint64_t(1) << 20 | std::uint64_t(513) << 30;
+  wide.insert(wide.end(), {9, 5});
+  for (int k = 0; k < 5; ++k) wide.push_back(std::uint8_t(codes >> (8 * k)));
+  wide.push_back(0);
+  test::GifTrailer(wide);
+  Decoded d = Decode(wide);
+  ASSERT_TRUE(d.decoded);
+  EXPECT_EQ(d.At(0, 0), (std::array<std::uint8_t, 4>{0, 0, 0, 255}));
+  EXPECT_EQ(d.At(1, 0), (std::array<std::uint8_t, 4>{1, 1, 1, 255}));
 }
 
 TEST(GifParser, EveryPrefixAndMutationStaysInBounds) {

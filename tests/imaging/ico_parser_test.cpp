@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <random>
 
@@ -121,6 +122,50 @@ TEST(IcoParser, EveryDepthWithItsMask) {
           EXPECT_EQ(d.At(x, y), want) << c.bpp << " bpp at " << x << "," << y;
         }
     }
+  }
+}
+
+// The entry with a version-5 header (124 bytes) whose colour profile is stored after the mask.
+Bytes WithV5HeaderAndProfile(const Bytes& entry, std::size_t profileBytes) {
+  Bytes b(entry.begin(), entry.begin() + 40);
+  b[0] = 124;
+  Bytes v5(124 - 40, 0);
+  const std::size_t profileAt = entry.size() + v5.size();  // from the header's start
+  std::memcpy(&v5[56 - 40], "DEBM", 4);                     // embedded profile
+  for (int k = 0; k < 4; ++k) {
+    v5[112 - 40 + k] = std::uint8_t(profileAt >> (8 * k));
+    v5[116 - 40 + k] = std::uint8_t(profileBytes >> (8 * k));
+  }
+  b.insert(b.end(), v5.begin(), v5.end());
+  b.insert(b.end(), entry.begin() + 40, entry.end());
+  b.resize(b.size() + profileBytes, 0xFF);
+  return b;
+}
+
+TEST(IcoParser, MaskFollowsTheColourRowsWhateverComesAfter) {
+  std::vector<std::array<std::uint8_t, 4>> palette;
+  for (int i = 0; i < 256; ++i) palette.push_back({std::uint8_t(i), std::uint8_t(i / 2), 7, 0});
+  auto mask = [](int x, int y) { return x == 3 && y == 1; };
+  for (int bpp : {1, 8, 24}) {
+    test::IcoEntryFixture plain;
+    plain.width = plain.height = 16;
+    plain.data = test::BitmapEntry(16, 16, bpp, palette, [&](int x, int y) { return std::uint32_t(x + y * 16) % (bpp == 1 ? 2 : 256); }, mask);
+    const Decoded expected = Decode(test::BuildIco({plain}));
+    ASSERT_TRUE(expected.decoded) << bpp;
+    for (std::size_t profile : {std::size_t(3), std::size_t(100)}) {
+      test::IcoEntryFixture v5 = plain;
+      v5.data = WithV5HeaderAndProfile(plain.data, profile);
+      const Decoded d = Decode(test::BuildIco({v5}));
+      ASSERT_TRUE(d.decoded) << bpp << " bpp, profile " << profile;
+      EXPECT_TRUE(d.hasAlpha);
+      EXPECT_EQ(d.bits, expected.bits) << bpp << " bpp, profile " << profile;
+      EXPECT_EQ(d.At(3, 14), (Px{0, 0, 0, 0}));
+    }
+    // Without room for the mask after the colour rows the entry gives no image.
+    test::IcoEntryFixture cut = plain;
+    cut.data = WithV5HeaderAndProfile(plain.data, 0);
+    cut.data.resize(cut.data.size() - 1);
+    EXPECT_FALSE(Decode(test::BuildIco({cut})).decoded) << bpp;
   }
 }
 
@@ -260,20 +305,23 @@ TEST(IcoParser, HostileEntriesGiveNoImageAndStayInBounds) {
   negative[15] = 0;
   EXPECT_FALSE(Decode(negative).decoded);
 
-  // A 1-bit entry without its mask rows: the count from the sizes is (112 - 40 - 64 - 64) / 4
-  // = -14, and both palette entries are still read. The mask then lies over the colour rows,
-  // so index 1 is transparent and index 0 keeps its colour.
-  test::IcoEntryFixture noMask;
-  noMask.width = 16;
-  noMask.height = 16;
-  noMask.data = test::BitmapEntry(16, 16, 1, {{40, 50, 60, 0}, {70, 80, 90, 0}},
-                                  [](int x, int) { return std::uint32_t(x & 1); }, [](int, int) { return false; },
-                                  false);
-  ASSERT_EQ(noMask.data.size(), 112u);
-  Decoded d = Decode(test::BuildIco({noMask}));
-  ASSERT_TRUE(d.decoded);
-  EXPECT_EQ(d.At(0, 0), (Px{40, 50, 60, 255}));
-  EXPECT_EQ(d.At(1, 0), (Px{0, 0, 0, 0}));
+  // A 1-bit entry without its mask rows (the count from the sizes is (112 - 40 - 64 - 64) / 4
+  // = -14): no mask follows the colour rows, so no image; with the mask it decodes.
+  for (bool withMask : {false, true}) {
+    test::IcoEntryFixture e1;
+    e1.width = 16;
+    e1.height = 16;
+    e1.data = test::BitmapEntry(16, 16, 1, {{40, 50, 60, 0}, {70, 80, 90, 0}},
+                                [](int x, int) { return std::uint32_t(x & 1); }, [](int, int) { return false; },
+                                withMask);
+    ASSERT_EQ(e1.data.size(), withMask ? 176u : 112u);
+    Decoded d = Decode(test::BuildIco({e1}));
+    ASSERT_EQ(d.decoded, withMask);
+    if (withMask) {
+      EXPECT_EQ(d.At(0, 0), (Px{40, 50, 60, 255}));
+      EXPECT_EQ(d.At(1, 0), (Px{70, 80, 90, 255}));
+    }
+  }
 }
 
 TEST(IcoParser, TruncationAndMutationSweep) {

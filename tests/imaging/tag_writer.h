@@ -85,6 +85,7 @@ struct Id3Frame {
   bool unsynchronise = false;  // v2.4: this frame's data
   int group = -1;              // v2.3 and v2.4: a group byte before the body
   bool dataLength = false;     // v2.4: a data-length indicator before the body
+  bool plainSize = false;      // v2.4: the size as a plain 32-bit number, as some writers store it
 };
 
 struct Id3Tag {
@@ -117,7 +118,8 @@ struct Id3Tag {
       data = Unsynchronise(data);
       flags2 |= 0x02;
     }
-    const QByteArray size = version == 3 ? Be32(std::uint32_t(data.size())) : Syncsafe(std::uint32_t(data.size()));
+    const QByteArray size = (version == 3 || f.plainSize) ? Be32(std::uint32_t(data.size()))
+                                                           : Syncsafe(std::uint32_t(data.size()));
     return f.id.left(4) + size + Byte(f.flags1) + Byte(flags2) + data;
   }
 

@@ -282,6 +282,53 @@ TEST(TaggedId3, RefusedTagsAndSkippedFrames) {
   }
 }
 
+// An APIC body of exactly `bodySize` bytes: a JPEG start and filler that is neither a frame
+// identifier nor padding.
+Id3Frame SizedPicture(int bodySize, bool plainSize, char fill = '\xAB') {
+  const QByteArray head = test::ApicBody(0, "image/jpeg", 3, "", {});
+  Id3Frame f{"APIC", head + B("\xFF\xD8\xFF\xE0") + QByteArray(bodySize - head.size() - 4, fill)};
+  f.plainSize = plainSize;
+  return f;
+}
+QByteArray PictureOf(const Id3Frame& f) { return f.body.mid(test::ApicBody(0, "image/jpeg", 3, "", {}).size()); }
+
+TEST(TaggedId3, V24FrameSizesStoredAsPlainNumbers) {
+  // 0x1A0 stored plainly is 00 00 01 A0 (a byte from 0x80: no syncsafe number); 0x17F is
+  // 00 00 01 7F, whose syncsafe reading 0xFF ends inside the picture.
+  const Id3Frame plainHigh = SizedPicture(0x1A0, true), plainLow = SizedPicture(0x17F, true, 'b');
+  const Id3Frame syncsafe = SizedPicture(0x1A0, false, '\xCD');
+  Id3Frame plainText = TextFrame(4, QString(200, 'x'));
+  plainText.plainSize = true;
+  // A syncsafe 0x80 (00 00 01 00) whose plain reading, 0x100, also lands on a frame header:
+  // the syncsafe reading holds.
+  const Id3Frame both = SizedPicture(0x80, false);
+  const Id3Frame filler{"TXXX", QByteArray(0x100 - 0x80 - 10, 'y')};
+  struct Case {
+    const char* name;
+    std::vector<Id3Frame> frames;
+    int padding;
+    std::vector<QByteArray> pictures;
+  };
+  const std::vector<Case> cases = {
+      {"plain size with a high byte, a text frame after", {plainHigh, TextFrame(4, "t")}, 0, {PictureOf(plainHigh)}},
+      {"plain size, padding after", {TextFrame(4, "t"), plainHigh}, 64, {PictureOf(plainHigh)}},
+      {"plain size, the tag's end after", {plainHigh}, 0, {PictureOf(plainHigh)}},
+      {"plain size of low bytes", {plainLow, TextFrame(4, "t")}, 8, {PictureOf(plainLow)}},
+      {"plain sizes on every frame", {plainHigh, plainText, plainLow}, 16, {PictureOf(plainHigh), PictureOf(plainLow)}},
+      {"syncsafe beside plain", {syncsafe, plainHigh}, 4, {PictureOf(syncsafe), PictureOf(plainHigh)}},
+      {"both readings lead to a frame", {both, filler, syncsafe}, 0, {PictureOf(both), PictureOf(syncsafe)}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Id3Tag tag{4, c.frames};
+    tag.padding = c.padding;
+    cTaggedImages t;
+    ASSERT_EQ(test::LoadTagBytes(t, tag.Build() + kAudio), std::int32_t(c.pictures.size()));
+    for (std::size_t i = 0; i < c.pictures.size(); ++i)
+      EXPECT_TRUE(test::SameBytes(test::TagPicture(t, int(i) + 1), c.pictures[i])) << i;
+  }
+}
+
 TEST(TaggedId3, FramesAreaEndingInAFewBytes) {
   // The last bytes of the tag are too few for a frame header: the walk stops there.
   for (int tail = 1; tail < 10; ++tail) {
