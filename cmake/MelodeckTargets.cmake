@@ -13,9 +13,12 @@ function(melodeck_library name)
 endfunction()
 
 # One test executable per tests/<folder>/*_test.cpp, linked with that folder's library.
-# Files in tests/support/ are shared helpers.
+# Files in tests/support/ are shared helpers. Each case runs as a test of its own, in its own
+# process, except in the executables named in ONE_PROCESS (base names, "xxx_test"): their cases
+# share what the process starts once (an X server) and count as one test, skipped when the
+# output says that server is unavailable.
 function(melodeck_tests folder)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;ONE_PROCESS" ${ARGN})
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${tests})
     get_filename_component(base ${src} NAME_WE)
@@ -28,9 +31,14 @@ function(melodeck_tests folder)
     # ENVIRONMENT property would keep only the first variable of the list.
     set_target_properties(${exe} PROPERTIES
       CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${MELODECK_TEST_ENV}")
-    gtest_discover_tests(${exe}
-      DISCOVERY_MODE PRE_TEST
-      DISCOVERY_TIMEOUT 60
-      PROPERTIES TIMEOUT 300)
+    if(base IN_LIST ARG_ONE_PROCESS)
+      add_test(NAME ${exe} COMMAND ${exe})
+      set_tests_properties(${exe} PROPERTIES TIMEOUT 300 SKIP_REGULAR_EXPRESSION "Xorg unavailable: ")
+    else()
+      gtest_discover_tests(${exe}
+        DISCOVERY_MODE PRE_TEST
+        DISCOVERY_TIMEOUT 60
+        PROPERTIES TIMEOUT 300)
+    endif()
   endforeach()
 endfunction()

@@ -5,9 +5,10 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-serialport-dev libgl-dev
   libavformat-dev libavcodec-dev libswresample-dev libswscale-dev libavutil-dev
-  libsdl2-dev libx11-dev libxrandr-dev zlib1g-dev
+  libsdl2-dev libx11-dev libxrandr-dev libxtst-dev zlib1g-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   ffmpeg sox espeak-ng fonts-dejavu-core
+  xserver-xorg-core xserver-xorg-video-dummy
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -2,6 +2,8 @@
 // Helpers for the audio and media tests: fixtures made with Debian's ffmpeg or written here,
 // and polling with generous deadlines (never timing assertions).
 
+#include "support/wait_until.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -9,9 +11,7 @@
 #include <QProcess>
 #include <QString>
 #include <QStringList>
-#include <QThread>
 
-#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -54,17 +54,6 @@ inline bool WriteWav(const QString& path, const std::vector<int16_t>& samples) {
   b.append(reinterpret_cast<const char*>(samples.data()), static_cast<qsizetype>(data));
   QFile f(path);
   return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(b) == b.size();
-}
-
-// Polls cond (processing events in between) until it holds or the deadline passes.
-inline bool WaitUntil(const std::function<bool()>& cond, int timeoutMs = 20000) {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (!cond()) {
-    if (std::chrono::steady_clock::now() > end) return false;
-    QCoreApplication::processEvents();
-    QThread::msleep(5);
-  }
-  return true;
 }
 
 // A folder of fixtures beside the test binary, made once by `make` and then shared by every

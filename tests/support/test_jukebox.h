@@ -1,7 +1,7 @@
 #pragma once
-// A whole jukebox for tests: Form_Main in a scratch program folder, with a fake display, the
-// message boxes recorded and the log's clock fixed at 2024-03-01 18:45:07. Header-only, so
-// that only the tests that use it link control/.
+// A whole jukebox for tests: Form_Main in a scratch program folder, with a fake display (or the
+// system's, see `systemDisplay`), the message boxes recorded and the log's clock fixed at
+// 2024-03-01 18:45:07. Header-only, so that only the tests that use it link control/.
 
 #include <QDateTime>
 #include <QStringList>
@@ -44,7 +44,7 @@ class TestJukebox {
     if (!form_) {
       FormMainOptions options;
       options.programFolder = folder.path();
-      options.display = &display;
+      options.display = systemDisplay ? nullptr : &display;
       options.settings = settings;
       options.keyboard = keyboard;
       options.videoWindow = videoWindow;
@@ -67,6 +67,7 @@ class TestJukebox {
 
   TempFolder folder;
   FakeDisplayBackend display;
+  bool systemDisplay = false;  // true: the jukebox's own backend (XRandR under X11), not `display`
   RecordingMessageBoxes boxes;
   SettingsWindow* settings = nullptr;
   OnScreenKeyboard* keyboard = nullptr;

@@ -6,6 +6,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "support/process_hooks.h"
+
 // Every test binary gets one QApplication. Headless unless told otherwise, also when
 // ctest runs the binary only to list its tests.
 int main(int argc, char** argv) {
@@ -21,8 +23,14 @@ int main(int argc, char** argv) {
   mkdir(data.constData(), 0700);
   qputenv("XDG_DATA_HOME", data);
   ::testing::InitGoogleTest(&argc, argv);
-  QApplication app(argc, argv);
-  const int result = RUN_ALL_TESTS();
+  const bool listing = GTEST_FLAG_GET(list_tests);
+  if (!listing) melodeck::test::RunBeforeApplication();
+  int result = 0;
+  {
+    QApplication app(argc, argv);
+    result = RUN_ALL_TESTS();
+  }
+  if (!listing) melodeck::test::RunAfterApplication();
   QDir(QString::fromLocal8Bit(data)).removeRecursively();
   return result;
 }
