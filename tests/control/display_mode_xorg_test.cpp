@@ -10,6 +10,7 @@
 #include <csignal>
 
 #include "control/form_main.h"
+#include "control/load_config.h"
 #include "platform/toolkit/screen.h"
 #include "platform/toolkit/termination.h"
 #include "support/test_jukebox.h"
@@ -126,21 +127,25 @@ TEST_F(XorgDisplayMode, AModeInForceIsNotSetAgain) {
 }
 
 TEST_F(XorgDisplayMode, EveryWayOutGivesBackTheStartMode) {
-  enum class Way { QuitKey, QuitApplication, CloseWindow, EndOfEventLoop, Sigterm };
+  enum class Way { QuitKey, QuitApplication, CloseWindow, EndOfEventLoop, Sigterm, NoMusicFolder };
+  const QString changeLine = QString::fromUtf8(" : Changement de la résolution d'écran");
   struct {
     const char* name;
     Way way;
+    QString logLine;
   } cases[] = {
-      {"Quit key", Way::QuitKey},
-      {"QuitApplication", Way::QuitApplication},
-      {"closing the window", Way::CloseWindow},
-      {"end of the event loop", Way::EndOfEventLoop},
-      {"SIGTERM", Way::Sigterm},
+      {"Quit key", Way::QuitKey, kRestoreLine},
+      {"QuitApplication", Way::QuitApplication, kRestoreLine},
+      {"closing the window", Way::CloseWindow, kRestoreLine},
+      {"end of the event loop", Way::EndOfEventLoop, kRestoreLine},
+      {"SIGTERM", Way::Sigterm, kRestoreLine},
+      {"config.ini read again without a music folder", Way::NoMusicFolder, changeLine},
   };
   for (const auto& c : cases) {
     TestJukebox jb;
     ASSERT_TRUE(Start(jb, "1280x1024 32bits")) << c.name;
     ASSERT_EQ(Mode(), (DisplayMode{1280, 1024, 24})) << c.name;
+    const int logged = int(jb.LogMessages().size());
     switch (c.way) {
       case Way::QuitKey:
         ASSERT_TRUE(PressQuit(jb)) << c.name;
@@ -162,9 +167,14 @@ TEST_F(XorgDisplayMode, EveryWayOutGivesBackTheStartMode) {
         ASSERT_TRUE(WaitUntil(&TerminationRequested, 10000)) << c.name;
         jb.Destroy();
         break;
+      case Way::NoMusicFolder:  // and no settings window to ask for one
+        jb.WriteConfig("[Main]\nFullscreen=true\n");
+        EXPECT_FALSE(LoadConfig(jb.form()));
+        EXPECT_TRUE(jb.form().Quitting());
+        break;
     }
     EXPECT_EQ(Mode(), kXorgStartMode) << c.name;
-    EXPECT_TRUE(Logged(jb, kRestoreLine)) << c.name;
+    EXPECT_TRUE(jb.LogMessages().mid(logged).contains(c.logLine)) << c.name;
   }
 }
 
