@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <optional>
 
 #include "control/play_counts.h"
@@ -29,44 +30,106 @@ QCollator ListCollator() {
 
 namespace {
 
-int TypeRank(const QString& type) {
+std::uint32_t TypeRank(const QString& type) {
   if (type == u"dir") return 0;
   if (type == u"file") return 1;
   return 2;
 }
 
+// 1,000,000 minus the count, from a count key (seven digits); none for any other key.
+std::optional<std::uint32_t> CountKeyValue(const QString& key) {
+  if (key.size() != 7) return std::nullopt;
+  std::uint32_t v = 0;
+  for (QChar c : key) {
+    if (c < u'0' || c > u'9') return std::nullopt;
+    v = v * 10 + (c.unicode() - u'0');
+  }
+  return v;
+}
+
+// A top-down merge sort: about a fifth fewer comparisons than std::sort, which counts when each
+// is a collation, and halves that soon fit in the caches. `scratch` holds at least n / 2.
+// Equal elements keep their order.
+template <typename T, typename Less>
+void MergeSort(T* a, std::size_t n, T* scratch, const Less& less) {
+  if (n <= 8) {
+    for (std::size_t i = 1; i < n; ++i) {
+      T x = std::move(a[i]);
+      std::size_t j = i;
+      for (; j > 0 && less(x, a[j - 1]); --j) a[j] = std::move(a[j - 1]);
+      a[j] = std::move(x);
+    }
+    return;
+  }
+  const std::size_t half = n / 2;
+  MergeSort(a, half, scratch, less);
+  MergeSort(a + half, n - half, scratch, less);
+  if (!less(a[half], a[half - 1])) return;  // already in order
+  std::move(a, a + half, scratch);
+  std::merge(std::make_move_iterator(scratch), std::make_move_iterator(scratch + half),
+             std::make_move_iterator(a + half), std::make_move_iterator(a + n), a, less);
+}
+
 }  // namespace
 
 void SortListEntries(std::vector<ListEntry>& entries) {
-  // Direct comparison beats precomputed collation keys here: most names are short and the
-  // collator's fast path handles them without building a key. Count keys are digits of one
-  // width, which collate as plain text; paths of one folder differ only in their names.
+  // Direct comparison is as fast as precomputed collation keys here: most names are short and
+  // the collator's fast path handles them without building a key (and in the C locale a key
+  // would not ignore case as the comparison does). What a comparison reads sits side by side
+  // with the entry's index, so a big folder's sort does not chase every entry's strings, and
+  // the entries move once, at the end.
   const QCollator collator = ListCollator();
-  auto isCountKey = [](const QString& k) {
-    return k.size() == 7 && std::all_of(k.begin(), k.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+  const std::size_t n = entries.size();
+  struct Ref {
+    QStringView key, name, path;
+    std::uint32_t type, index;
   };
-  const bool byCount = std::all_of(entries.begin(), entries.end(), [&](const ListEntry& e) { return isCountKey(e.SortKey); });
-  // The last, exact comparison of the paths makes the order total, so a plain sort is as
-  // repeatable as a stable one (names that differ only in case keep one order).
-  auto byName = [&](const ListEntry& x, const ListEntry& y) {
-    if (const int n = collator.compare(x.Name, y.Name)) return n < 0;
-    if (const int p = collator.compare(x.Path, y.Path)) return p < 0;
-    return QString::compare(x.Path, y.Path) < 0;
+  std::vector<Ref> refs(n);
+  std::vector<std::uint32_t> counts(n);
+  bool byCount = true;
+  for (std::size_t i = 0; i < n; ++i) {
+    const ListEntry& e = entries[i];
+    refs[i] = {e.SortKey, e.Name, e.Path, TypeRank(e.Type), static_cast<std::uint32_t>(i)};
+    if (!byCount) continue;
+    const std::optional<std::uint32_t> c = CountKeyValue(e.SortKey);
+    byCount = c.has_value();
+    counts[i] = c.value_or(0);
+  }
+  // The last, exact comparison of the paths makes the order total (names that differ only in
+  // case keep one order).
+  auto byName = [&](const Ref& x, const Ref& y) {
+    if (const int c = collator.compare(x.name, y.name)) return c < 0;
+    if (const int p = collator.compare(x.path, y.path)) return p < 0;
+    return x.path.compare(y.path) < 0;
   };
   if (byCount) {
-    // Few distinct counts and many ties: order by name once, then stably by count and type.
-    std::sort(entries.begin(), entries.end(), byName);
-    std::stable_sort(entries.begin(), entries.end(), [](const ListEntry& x, const ListEntry& y) {
-      if (const int c = QString::compare(x.SortKey, y.SortKey)) return c < 0;
-      return TypeRank(x.Type) < TypeRank(y.Type);
+    // Few distinct counts: group by one integer for each entry, holding the count key and the
+    // type (count keys are digits of one width, so their text order is their numeric order),
+    // then order each group by name. Groups are small next to the folder, so the collated sort
+    // stays within the caches and makes fewer comparisons than one sort of the whole list.
+    std::vector<std::uint64_t> keys(n);
+    for (std::size_t i = 0; i < n; ++i)
+      keys[i] = std::uint64_t{counts[i]} << 34 | std::uint64_t{refs[i].type} << 32 | i;
+    std::sort(keys.begin(), keys.end());
+    std::vector<Ref> grouped(n);
+    for (std::size_t r = 0; r < n; ++r) grouped[r] = refs[keys[r] & 0xFFFFFFFFu];
+    for (std::size_t b = 0, e; b < n; b = e) {
+      for (e = b + 1; e < n && keys[e] >> 32 == keys[b] >> 32;) ++e;
+      MergeSort(grouped.data() + b, e - b, refs.data(), byName);  // refs is free now: the scratch
+    }
+    refs = std::move(grouped);
+  } else {
+    std::vector<Ref> scratch(n / 2);
+    MergeSort(refs.data(), n, scratch.data(), [&](const Ref& x, const Ref& y) {
+      if (const int c = collator.compare(x.key, y.key)) return c < 0;
+      if (x.type != y.type) return x.type < y.type;
+      return byName(x, y);
     });
-    return;
   }
-  std::sort(entries.begin(), entries.end(), [&](const ListEntry& x, const ListEntry& y) {
-    if (const int c = collator.compare(x.SortKey, y.SortKey)) return c < 0;
-    if (const int t = TypeRank(x.Type) - TypeRank(y.Type)) return t < 0;
-    return byName(x, y);
-  });
+  std::vector<ListEntry> sorted;
+  sorted.reserve(n);
+  for (const Ref& r : refs) sorted.push_back(std::move(entries[r.index]));
+  entries = std::move(sorted);
 }
 
 bool IsListedExtension(const QString& name) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCollator>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -11,6 +12,9 @@
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
 #include "support/temp_folder.h"
+
+#include <algorithm>
+#include <vector>
 
 namespace melodeck {
 namespace {
@@ -104,6 +108,44 @@ TEST_F(FolderListTest, PlayCountOrderMostChosenFirstWithTies) {
                                       "0999999|file|M/Abba.mp3|Abba.mp3",
                                       "1000000|dir|M/Jazz|Jazz",
                                       "1000000|playlist|M/Party.mdkls|Party.mdkls"}));
+}
+
+// Lists far longer than the small cases above, with names that differ only in case, folders,
+// playlists and many equal counts, come out in the order of their keys, type, name and path.
+TEST_F(FolderListTest, LongListsSortByKeyTypeNameAndPath) {
+  const QCollator collator = ListCollator();
+  const QString types[] = {"dir", "file", "playlist"};
+  for (bool byCount : {false, true}) {
+    std::vector<ListEntry> entries;
+    for (int i = 0; i < 600; ++i) {
+      const int k = i * 337 % 600;  // a scrambled start
+      const QString type = types[k % 5 == 0 ? 0 : (k % 7 == 0 ? 2 : 1)];
+      QString name = QStringLiteral("Track %1").arg(k / 2 % 150);
+      if (k % 2) name = name.toUpper();  // the same name in other letters
+      if (type != u"dir") name += type == u"file" ? ".mp3" : ".mdkls";
+      const QString path = music + "/" + name;
+      const QString key = byCount ? CountSortKey(k % 9) : (type == u"dir" ? path : name);
+      entries.push_back({key, type, path, name});
+    }
+    std::vector<ListEntry> sorted = entries;
+    SortListEntries(sorted);
+    auto rank = [](const QString& t) { return t == u"dir" ? 0 : (t == u"file" ? 1 : 2); };
+    auto less = [&](const ListEntry& x, const ListEntry& y) {
+      const int k = byCount ? QString::compare(x.SortKey, y.SortKey) : collator.compare(x.SortKey, y.SortKey);
+      if (k) return k < 0;
+      if (rank(x.Type) != rank(y.Type)) return rank(x.Type) < rank(y.Type);
+      if (const int n = collator.compare(x.Name, y.Name)) return n < 0;
+      if (const int p = collator.compare(x.Path, y.Path)) return p < 0;
+      return QString::compare(x.Path, y.Path) < 0;
+    };
+    ASSERT_EQ(sorted.size(), entries.size());
+    for (std::size_t i = 1; i < sorted.size(); ++i)
+      ASSERT_FALSE(less(sorted[i], sorted[i - 1])) << byCount << " at " << i << ": " << sorted[i].Text();
+    auto byText = [](const ListEntry& x, const ListEntry& y) { return x.Text() < y.Text(); };
+    std::sort(entries.begin(), entries.end(), byText);
+    std::sort(sorted.begin(), sorted.end(), byText);
+    EXPECT_EQ(sorted, entries) << byCount;  // the same entries, none lost or doubled
+  }
 }
 
 TEST_F(FolderListTest, OrderFallsBackToAlphaWhenEmptyOrUnknown) {

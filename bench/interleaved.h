@@ -1,0 +1,50 @@
+#pragma once
+// Side-by-side timing for a shared machine: each iteration runs one pass of every side in
+// turn (the starting side rotating), so a change of load falls on all sides alike. The
+// counters are each side's median pass in milliseconds and each subject's ratio of medians
+// to the reference, the first side.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace melodeck::bench {
+
+struct Side {
+  std::string name;
+  std::function<void()> pass;
+};
+
+inline double MedianOf(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const std::size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+inline void RunInterleaved(benchmark::State& state, const std::vector<Side>& sides) {
+  using Clock = std::chrono::steady_clock;
+  std::vector<std::vector<double>> ms(sides.size());
+  std::size_t start = 0;
+  for (auto _ : state) {
+    for (std::size_t k = 0; k < sides.size(); ++k) {
+      const std::size_t s = (start + k) % sides.size();
+      const Clock::time_point t0 = Clock::now();
+      sides[s].pass();
+      ms[s].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    }
+    start = (start + 1) % sides.size();
+  }
+  const double reference = MedianOf(ms[0]);
+  for (std::size_t s = 0; s < sides.size(); ++s) {
+    const double median = MedianOf(ms[s]);
+    state.counters[sides[s].name + "_ms"] = median;
+    if (s > 0 && reference > 0) state.counters[sides[s].name + "_x"] = median / reference;
+  }
+}
+
+}  // namespace melodeck::bench
