@@ -2,6 +2,7 @@
 
 #include "imaging/alpha_image.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -82,6 +83,21 @@ class PixelSink {
   void Put(std::uint16_t index) {
     std::memcpy(row_ + std::size_t(x_) * 4, palette_[index].data(), 4);
     if (++x_ < width_) return;
+    NextRow();
+  }
+
+  // Every pixel not yet put takes the index, row by row.
+  void FillRest(std::uint16_t index) {
+    std::uint32_t pixel;
+    std::memcpy(&pixel, palette_[index].data(), 4);
+    for (; !done_; NextRow()) {
+      auto* row = reinterpret_cast<std::uint32_t*>(row_);
+      std::fill(row + x_, row + width_, pixel);
+    }
+  }
+
+ private:
+  void NextRow() {
     x_ = 0;
     if (!interlaced_) {
       ++y_;
@@ -101,7 +117,6 @@ class PixelSink {
     row_ = RowStart(y_);
   }
 
- private:
   std::uint8_t* RowStart(int y) const {
     return bits_ + std::size_t(height_ - 1 - y) * std::size_t(width_) * 4;
   }
@@ -196,7 +211,19 @@ GifWalk cGIFparser::ParseGIF(ByteView data, GifFirstImage* image) {
   image->entries = entries;
   image->transparentIndex = transparent ? transparentIndex : -1;
   image->codeSizePos = codeSizePos;
+  image->lzwBytes = imageEnd - (codeSizePos + 1);
   return GifWalk::Found;
+}
+
+std::int64_t cGIFparser::MostPixels(int minCodeSize, std::int64_t lzwBytes) {
+  // The k-th code after a clear gives at most k indices (each new entry is one longer than
+  // the one it extends), no string is longer than the table has entries plus one, and every
+  // code takes at least minCodeSize + 1 bits.
+  if (minCodeSize < 2 || minCodeSize > kMaxMinCodeSize || lzwBytes <= 0) return 0;
+  const std::int64_t codes = lzwBytes * 8 / (minCodeSize + 1);
+  const std::int64_t longest = kMaxCodes - ((1 << minCodeSize) + 2) + 1;
+  if (codes <= longest) return codes * (codes + 1) / 2;
+  return longest * (longest + 1) / 2 + (codes - longest) * longest;
 }
 
 bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::uint8_t* bits) {
@@ -273,7 +300,7 @@ bool cGIFparser::DecodeGIFImage(ByteView data, const GifFirstImage& image, std::
     for (int i = 0; i < n && !sink.Full(); ++i) sink.Put(stack[i]);
     prev = code;
   }
-  while (!sink.Full()) sink.Put(0);
+  sink.FillRest(0);
   return true;
 }
 
@@ -281,8 +308,12 @@ bool cGIFparser::LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest
   GifFirstImage image;
   const GifWalk walk = ParseGIF(inStream, &image);
   if (walk == GifWalk::NotGif) return false;
-  // From here on the bytes are a GIF: a failure leaves the host empty and ends the chain.
-  if (walk == GifWalk::Found && cHost.InitializeDIB(image.width, image.height)) {
+  // From here on the bytes are a GIF: a failure leaves the host empty and ends the chain. A
+  // size that the image's data could never fill is refused before its bitmap is made.
+  const bool fillable =
+      walk == GifWalk::Found &&
+      std::int64_t(image.width) * image.height <= MostPixels(inStream.U8(image.codeSizePos).value_or(0), image.lzwBytes);
+  if (fillable && cHost.InitializeDIB(image.width, image.height)) {
     if (DecodeGIFImage(inStream, image, cHost.BitsPointer())) {
       cHost.SetAlpha(image.transparentIndex >= 0);
       cHost.SetImageType(9);

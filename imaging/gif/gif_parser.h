@@ -17,6 +17,7 @@ struct GifFirstImage {
   int entries = 0;            // entries of that table
   int transparentIndex = -1;  // -1: opaque
   std::int64_t codeSizePos = 0;  // LZW minimum code size byte, the sub-blocks follow
+  std::int64_t lzwBytes = 0;     // bytes of those sub-blocks, length bytes included
 };
 
 enum class GifWalk {
@@ -32,7 +33,8 @@ class cGIFparser : public ImageDecoder {
  public:
   // True when the bytes are a GIF and were dealt with: the host then holds the first image
   // (ImageType 9, `alpha` when the image has a transparent index), or is empty after a
-  // failure part-way. False when they are not a GIF this decoder can use.
+  // failure part-way or for an image larger than its data could ever fill. False when they
+  // are not a GIF this decoder can use.
   bool LoadStream(ByteView inStream, cAlphaImage& cHost, DecodeRequest& request) override;
 
   // The block walk up to the first image: signature, global table, extensions (the last
@@ -41,6 +43,10 @@ class cGIFparser : public ImageDecoder {
 
   // Moves `pos` past a sub-block chain; false when the chain runs past the data.
   static bool SkipSubBlocks(ByteView data, std::int64_t* pos);
+
+  // The most pixels that `lzwBytes` of LZW data of the minimum code size can give; 0 for a
+  // minimum code size outside 2..11.
+  static std::int64_t MostPixels(int minCodeSize, std::int64_t lzwBytes);
 
   // Decodes the image's LZW data into `bits`: width × height pixels, blue, green, red, alpha,
   // bottom row first (the host's layout). The transparent index is 0,0,0,0, other pixels take

@@ -7,6 +7,8 @@
 #include "image_fixtures.h"
 #include "support/temp_folder.h"
 
+#include <algorithm>
+
 namespace melodeck {
 namespace {
 
@@ -74,6 +76,72 @@ TEST(GifLoad, BrokenGifFailsWithoutOtherDecoders) {
   DecodeRequest request;
   EXPECT_TRUE(gif.LoadStream(ByteView(huge.data(), std::int64_t(huge.size())), image, request));
   EXPECT_EQ(image.Handle(), 0u);
+}
+
+// An image of one colour in the longest codes LZW has: after the clear and a literal, each
+// code is the entry being made (one index longer than the last), then the longest entry
+// again and again. Codes widen as the decoder widens them.
+Bytes LongestStrings(int repeats, int w, int h) {
+  Bytes b;
+  test::GifHeader(b, w, h, {{10, 20, 30}, {200, 100, 0}});
+  b.insert(b.end(), {0x2C, 0, 0, 0, 0, std::uint8_t(w), std::uint8_t(w >> 8), std::uint8_t(h), std::uint8_t(h >> 8), 0});
+  Bytes packed;
+  std::uint32_t acc = 0;
+  int count = 0, width = 3, next = 6;
+  auto put = [&](int code) {
+    acc |= std::uint32_t(code) << count;
+    for (count += width; count >= 8; count -= 8, acc >>= 8) packed.push_back(std::uint8_t(acc));
+  };
+  put(4);
+  put(1);
+  for (; next < 4096; ++next) {
+    put(next);
+    if (next + 1 == (1 << width) && width < 12) ++width;
+  }
+  for (int i = 0; i < repeats; ++i) put(4095);
+  put(5);
+  if (count > 0) packed.push_back(std::uint8_t(acc));
+  b.push_back(2);
+  for (std::size_t at = 0; at < packed.size(); at += 255) {
+    const std::size_t n = std::min<std::size_t>(255, packed.size() - at);
+    b.push_back(std::uint8_t(n));
+    b.insert(b.end(), packed.begin() + long(at), packed.begin() + long(at + n));
+  }
+  b.push_back(0);
+  test::GifTrailer(b);
+  return b;
+}
+
+TEST(GifLoad, SizeBeyondWhatItsDataCanFillIsRefused) {
+  // The longest strings give 1 + 2 + ... + 4091 indices, 2046 rows of 4091, and 4091 for
+  // each repeat: that many pixels load, every one from the data.
+  cGIFparser gif;
+  cAlphaImage image;
+  DecodeRequest request;
+  const Bytes full = LongestStrings(10, 4091, 2056);
+  ASSERT_TRUE(gif.LoadStream(ByteView(full.data(), std::int64_t(full.size())), image, request));
+  ASSERT_NE(image.Handle(), 0u);
+  const auto* px = reinterpret_cast<const std::uint32_t*>(image.BitsPointer());
+  EXPECT_EQ(std::count(px, px + std::size_t(4091) * 2056, 0xFFC86400u), 4091 * 2056);
+
+  // A tiny image's worth of data under a picture of 16384 x 4096, and nothing at all under a
+  // 2 x 2 one: refused, the host empty.
+  Bytes tiny = TransparentGif(2, 2), empty = TransparentGif(2, 2);
+  std::size_t descriptor = tiny.size() - 1;
+  while (tiny[descriptor] != 0x2C) --descriptor;
+  tiny[descriptor + 5] = 0x00;
+  tiny[descriptor + 6] = 0x40;
+  tiny[descriptor + 7] = 0x00;
+  tiny[descriptor + 8] = 0x10;
+  empty.resize(descriptor + 11);
+  empty.push_back(0);
+  test::GifTrailer(empty);
+  for (const Bytes* b : {&tiny, &empty}) {
+    EXPECT_TRUE(gif.LoadStream(ByteView(b->data(), std::int64_t(b->size())), image, request));
+    EXPECT_EQ(image.Handle(), 0u);
+  }
+  EXPECT_EQ(cGIFparser::MostPixels(2, 0), 0);
+  EXPECT_EQ(cGIFparser::MostPixels(12, 1000), 0);
 }
 
 TEST(GifLoad, NotAGifGoesOnDownTheChain) {

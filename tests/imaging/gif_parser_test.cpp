@@ -191,6 +191,36 @@ TEST(GifParser, InterlacedAndLargeImagesMatchQtsReader) {
   }
 }
 
+TEST(GifParser, PixelsTheDataStopShortOfTakeIndexZero) {
+  // 13 x 11 (interlaced: rows 0 and 8, then 4, then 2, 6, 10, then the odd rows); the data
+  // give the first 30 stored pixels, index 1 to 3, and end.
+  const int w = 13, h = 11, given = 30;
+  for (bool interlaced : {false, true}) {
+    std::vector<int> rows;
+    if (interlaced) {
+      const int start[4] = {0, 4, 2, 1}, step[4] = {8, 8, 4, 2};
+      for (int p = 0; p < 4; ++p)
+        for (int y = start[p]; y < h; y += step[p]) rows.push_back(y);
+    } else {
+      for (int y = 0; y < h; ++y) rows.push_back(y);
+    }
+    std::vector<std::uint8_t> stored(given);
+    for (int k = 0; k < given; ++k) stored[std::size_t(k)] = std::uint8_t(1 + k % 3);
+    Bytes b;
+    test::GifHeader(b, w, h, kGlobal);
+    b.insert(b.end(), {0x2C, 0, 0, 0, 0, std::uint8_t(w), 0, std::uint8_t(h), 0, std::uint8_t(interlaced ? 0x40 : 0)});
+    const Bytes data = test::LzwSubBlocks(stored, 2);
+    b.insert(b.end(), data.begin(), data.end());
+    test::GifTrailer(b);
+    Decoded d = Decode(b);
+    ASSERT_TRUE(d.decoded) << interlaced;
+    for (int k = 0; k < w * h; ++k) {
+      const int x = k % w, y = rows[std::size_t(k / w)];
+      EXPECT_EQ(d.At(x, y), Bgra(kGlobal[k < given ? stored[std::size_t(k)] : 0])) << interlaced << " at " << x << "," << y;
+    }
+  }
+}
+
 TEST(GifParser, IndexOutsideTheTableIsOpaqueBlack) {
   Bytes b;
   test::GifHeader(b, 3, 1, {{50, 60, 70}, {1, 1, 1}});  // two entries
