@@ -1,4 +1,4 @@
-// The icon and cursor decoder on any bytes (PNG entries go on to the PNG decoder).
+// The icon and cursor decoder on any bytes (PNG entries go on to our PNG decoder).
 #include "fuzz/decoder_fuzz.h"
 #include "imaging/ico/ico_parser.h"
 

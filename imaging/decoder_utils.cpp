@@ -51,7 +51,7 @@ bool FileExists(const QString& fileName) {
 }
 
 std::optional<QImage> ArrayToPicture(ByteView bytes, std::int64_t offset, std::int64_t size) {
-  if (size <= 0 || !bytes.Has(offset, size)) return std::nullopt;
+  if (!Caps().systemPicture || size <= 0 || !bytes.Has(offset, size)) return std::nullopt;
   return LoadSystemPicture(bytes.Sub(offset, size).qt());
 }
 

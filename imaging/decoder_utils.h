@@ -19,6 +19,7 @@ struct ImagingCaps {
   bool zlibUncompress = true;  // "zlib" exports "uncompress"
   bool gdiplus = true;         // "gdiplus" exports "GdiplusStartup" (and starts)
   bool alphaBlend = true;      // the system blend of cAlphaImage::Render may be used
+  bool systemPicture = true;   // the system picture loader (ArrayToPicture) may be used
 };
 const ImagingCaps& CurrentImagingCaps();
 
@@ -58,7 +59,7 @@ constexpr std::int32_t ReverseLong(std::int32_t value) {
 bool FileExists(const QString& fileName);
 
 // The system picture loader on `size` bytes from `offset` (BMP, JPEG, GIF, ICO/CUR); nothing
-// when the range does not lie inside the bytes or the loader refuses them.
+// when the range does not lie inside the bytes, the loader refuses them or is turned off.
 std::optional<QImage> ArrayToPicture(ByteView bytes, std::int64_t offset, std::int64_t size);
 
 }  // namespace melodeck

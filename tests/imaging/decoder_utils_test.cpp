@@ -127,6 +127,10 @@ TEST(ArrayToPicture, SystemFormatsOnTheExactRange) {
   EXPECT_FALSE(ArrayToPicture(view, 4, 0).has_value());
   const QByteArray garbage(300, '\x5a');
   EXPECT_FALSE(ArrayToPicture(ByteView::Of(garbage), 0, garbage.size()).has_value());
+  ImagingCaps caps;
+  caps.systemPicture = false;
+  const ScopedImagingCaps scoped(caps);
+  EXPECT_FALSE(ArrayToPicture(view, 4, jpeg.size()).has_value());  // the loader turned off
 }
 
 }  // namespace
