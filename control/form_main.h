@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "control/display_mode.h"
+#include "control/led_controller.h"
 #include "model/state.h"
 #include "platform/log/log.h"
 #include "render/jukebox_screen.h"
@@ -64,6 +65,7 @@ class Form_Main : public QWidget {
   QTimer tmrSpectrum;    // the LED controller's spectrum frames, every 99 ms while audio plays
   DisplayModeControl displayMode;
   MediaEngine& media;  // the audio library and the media graphs
+  LedController leds;  // the serial LED controller (its port MSComm1)
   SettingsWindow* settingsWindow;
   OnScreenKeyboard* keyboardWindow;
 

@@ -144,6 +144,7 @@ bool LoadConfig(Form_Main& f) {
   c.Commport = ini.Raw("RGBLeds", "Commport");
   c.NbLeds = ini.Raw("RGBLeds", "NbLeds");
   c.Stereo = ini.Raw("RGBLeds", "Stereo");
+  ReadLedStrip(f);
 
   LogLine(QStringLiteral(" : Fin chargement config "));
   return true;

@@ -1,0 +1,269 @@
+#include "control/led_controller.h"
+
+#include <gtest/gtest.h>
+
+#include <QByteArrayList>
+
+#include <deque>
+
+#include "control/form_main.h"
+#include "control/load_config.h"
+#include "support/fake_media_engine.h"
+#include "support/pseudo_terminal.h"
+#include "support/test_jukebox.h"
+
+namespace melodeck {
+namespace {
+
+using test::FakeMediaEngine;
+using test::PseudoTerminal;
+using test::TestJukebox;
+
+QByteArrayList Lines(const std::vector<QByteArray>& frame) { return QByteArrayList(frame.begin(), frame.end()); }
+QByteArrayList Lines(const QByteArray& transcript) {
+  QByteArrayList out = transcript.split('\n');
+  if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
+  for (QByteArray& l : out) l += '\n';
+  return out;
+}
+
+struct Fft {
+  float bins[kSpectrumBins] = {};
+};
+Fft Full() {
+  Fft f;
+  for (int k = 1; k < 1024; ++k) f.bins[k] = 1000;
+  return f;
+}
+
+TEST(LedSpectrum, WorkedFramesOfFourLeds) {
+  const LedStrip mono{4, false};
+  EXPECT_EQ(Lines(SpectrumFrame(Fft().bins, mono, 256)),
+            QByteArrayList({"AT+B-00000000FF\r\n", "AT+B-01000000FF\r\n", "AT+B-02000000FF\r\n", "AT+B-0300000000\r\n"}));
+  EXPECT_EQ(Lines(SpectrumFrame(Full().bins, mono, 256)),
+            QByteArrayList({"AT+B-0000FE00FF\r\n", "AT+B-01986500FF\r\n", "AT+B-02CB0032FF\r\n", "AT+B-032F00CE00\r\n"}));
+  Fft one;
+  one.bins[1] = 0.1f;  // band 0: y 131, level 130
+  EXPECT_EQ(Lines(SpectrumFrame(one.bins, mono, 256)),
+            QByteArrayList({"AT+B-00008100FF\r\n", "AT+B-01000000FF\r\n", "AT+B-02000000FF\r\n", "AT+B-0300000000\r\n"}));
+  EXPECT_EQ(Lines(SpectrumFrame(Full().bins, LedStrip{4, true}, 256)),
+            QByteArrayList({"AT+B-0000FE00FF\r\n", "AT+B-0200FE00FF\r\n", "AT+B-01FE0000FF\r\n", "AT+B-03FE000000\r\n"}));
+}
+
+TEST(LedSpectrum, LedOrderAndEndFlags) {
+  struct Case {
+    int leds;
+    bool stereo;
+    std::vector<int> order;
+  };
+  std::vector<int> mono60, stereo60;
+  for (int i = 0; i < 60; ++i) mono60.push_back(i);
+  for (int i = 0; i < 30; ++i) stereo60.insert(stereo60.end(), {i, 30 + i});
+  for (const Case& c : {Case{60, false, mono60}, Case{60, true, stereo60}, Case{61, true, stereo60}}) {
+    const std::vector<QByteArray> frame = SpectrumFrame(Full().bins, LedStrip{c.leds, c.stereo}, 256);
+    ASSERT_EQ(frame.size(), c.order.size()) << c.leds << c.stereo;
+    for (size_t i = 0; i < frame.size(); ++i) {
+      EXPECT_EQ(frame[i].size(), 17);
+      EXPECT_EQ(frame[i].mid(5, 2).toInt(nullptr, 16), c.order[i]) << c.leds << c.stereo << i;
+      EXPECT_EQ(frame[i].mid(13, 2), i + 1 == frame.size() ? "00" : "FF") << c.leds << c.stereo << i;
+      for (int field = 7; field < 13; field += 2) EXPECT_NE(frame[i].mid(field, 2), "FF");  // never a full byte
+    }
+  }
+}
+
+TEST(LedSpectrum, BandEdgesAndHuesRoundHalvesToEven) {
+  EXPECT_EQ(SpectrumBandEdges(5), std::vector<int>({1, 6, 32, 181, 1023}));
+  // Band 0 is bin 1 alone and the last band ends at bin 1023, for every band count.
+  for (int n : {2, 31, 61, 257}) {
+    const std::vector<int> e = SpectrumBandEdges(n);
+    EXPECT_EQ(e.front(), 1) << n;
+    EXPECT_EQ(e.back(), 1023) << n;
+  }
+  // 512 bands: hues 0.5 and 1.5 become 0 and 2 (green 255, then 249, dimmed by one).
+  const std::vector<QByteArray> frame = SpectrumFrame(Full().bins, LedStrip{511, false}, 256);
+  ASSERT_GE(frame.size(), 4u);
+  EXPECT_EQ(frame[1], "AT+B-0100FE00FF\r\n");
+  EXPECT_EQ(frame[3], "AT+B-0305F800FF\r\n");
+  EXPECT_EQ(LedColourMessage(256 + 0x1E, 1, 2, 3, true), "AT+B-1E01020300\r\n");  // two hex digits of the index
+}
+
+TEST(LedSpectrum, StripSettingsAreWholeNumbersOfOneTo256LedsASide) {
+  struct Case {
+    const char* leds;
+    const char* stereo;
+    bool ok;
+  } cases[] = {
+      {"60", "false", true}, {" 60 ", "", true},      {"1", "false", true},    {"256", "false", true},
+      {"2", "true", true},   {"513", "true", true},   {"0", "false", false},   {"1", "true", false},
+      {"257", "false", false}, {"514", "true", false}, {"abc", "false", false}, {"2000", "false", false},
+      {"-4", "false", false}, {"60.5", "false", false}, {"", "true", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(ParseLedStrip(c.leds, c.stereo).has_value(), c.ok) << c.leds << " " << c.stereo;
+  EXPECT_EQ(ParseLedStrip("60", "True"), (LedStrip{60, false}));  // "true" exactly
+}
+
+// A controller on a fake line, on a clock that only moves while the handshake waits.
+class FakeController final : public SerialLine {
+ public:
+  explicit FakeController(double& clock) : clock_(clock) {}
+  std::deque<std::pair<double, QByteArray>> replies;  // bytes that arrive at a time
+  QByteArrayList sent;
+  bool Output(const QByteArray& bytes) override {
+    sent << bytes;
+    return true;
+  }
+  QByteArray Input() override {
+    QByteArray out;
+    while (!replies.empty() && replies.front().first <= clock_) {
+      out += replies.front().second;
+      replies.pop_front();
+    }
+    return out;
+  }
+  bool WaitForInput(int ms) override {
+    const double until = clock_ + ms;
+    if (!replies.empty() && replies.front().first <= until) {
+      clock_ = std::max(clock_, replies.front().first);
+      return true;
+    }
+    clock_ = until;
+    return false;
+  }
+  qint64 OutBufferCount() override { return 0; }
+  bool Failed() const override { return false; }
+
+ private:
+  double& clock_;
+};
+
+TEST(LedHandshake, PacedAndBoundedUntilTheReplyHoldsTheWholePattern) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<double, QByteArray>> replies;
+    bool answered;
+    int maxSends;
+  } cases[] = {
+      {"at once", {{0, "Mode Normal\nOK\r\n"}}, true, 1},
+      {"split across reads", {{100, "AT+R-0\r\nMode Nor"}, {420, "mal"}, {600, "\nOK"}}, true, 4},
+      {"after a flood", {{100, QByteArray(100000, 'x')}, {900, "Mode Normal\nOK"}}, true, 6},
+      {"CR LF between", {{100, "Mode Normal\r\nOK\r\n"}}, false, 12},
+      {"silent", {}, false, 12},
+  };
+  for (const Case& c : cases) {
+    double clock = 0;
+    FakeController line(clock);
+    line.replies.assign(c.replies.begin(), c.replies.end());
+    int pumps = 0;
+    const bool answered = LedHandshake(line, [&clock] { return clock; }, [&pumps] { ++pumps; });
+    EXPECT_EQ(answered, c.answered) << c.name;
+    EXPECT_GE(line.sent.size(), 1) << c.name;
+    EXPECT_LE(line.sent.size(), c.maxSends) << c.name;
+    for (const QByteArray& s : line.sent) EXPECT_EQ(s, "AT+R-0\r\n") << c.name;
+    EXPECT_GE(pumps, 3) << c.name;
+    if (!c.answered) {
+      EXPECT_GE(clock, kLedHandshakeMs) << c.name;
+      EXPECT_LT(clock, kLedHandshakeMs + kLedHandshakePaceMs) << c.name;
+    }
+  }
+}
+
+// A jukebox whose LED controller is a pseudo-terminal.
+class LedJukeboxTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(pty.ok());
+    jb.media = &media;
+  }
+  Form_Main& Load(const QString& leds = "4", const QString& active = "true", QString port = {}) {
+    if (port.isNull()) port = pty.SlavePath();
+    jb.WriteConfig(("[Main]\nStartPath=" + jb.folder.path() + "\n[RGBLeds]\nActive=" + active + "\nCommport=" + port +
+                    "\nNbLeds=" + leds + "\nStereo=false\n")
+                       .toUtf8());
+    Form_Main& f = jb.form();
+    EXPECT_TRUE(LoadConfig(f));
+    f.state.playback.SpecHeight = 256;
+    OpenLedController(f);
+    return f;
+  }
+  QStringList LedLog() const { return jb.LogMessages().filter("LED"); }
+
+  PseudoTerminal pty;
+  FakeMediaEngine media;
+  TestJukebox jb;
+};
+
+TEST_F(LedJukeboxTest, QuitSendsVideoModeAndFlushesBeforeClosing) {
+  Form_Main& f = Load();
+  ASSERT_TRUE(f.leds.InUse);
+  EXPECT_TRUE(f.leds.MSComm1.PortOpen());
+  CloseLedController(f);
+  EXPECT_EQ(pty.Read(2000, [](const QByteArray& b) { return b.endsWith('\n'); }), "AT+R-1\r\n");
+  EXPECT_FALSE(f.leds.MSComm1.PortOpen());
+  EXPECT_FALSE(f.leds.InUse);
+  CloseLedController(f);  // twice: nothing more
+  EXPECT_EQ(pty.Read(100), QByteArray());
+  EXPECT_TRUE(LedLog().isEmpty());
+}
+
+TEST_F(LedJukeboxTest, ControllerIsUsedOnlyWhenActiveIsExactlyTrue) {
+  Form_Main& f = Load("4", "True");
+  EXPECT_FALSE(f.leds.InUse);
+  EXPECT_FALSE(f.leds.MSComm1.PortOpen());
+  CloseLedController(f);
+  EXPECT_EQ(pty.Read(200), QByteArray());
+  EXPECT_TRUE(LedLog().isEmpty());
+}
+
+TEST_F(LedJukeboxTest, BadPortsAreLoggedAndLeaveTheControllerOff) {
+  for (const QString& port : {QString("COM3"), QString("/nonexistent/ttyUSB7")}) {
+    TestJukebox other;
+    other.media = &media;
+    other.WriteConfig(("[Main]\nStartPath=/m\n[RGBLeds]\nActive=true\nNbLeds=4\nCommport=" + port + "\n").toUtf8());
+    Form_Main& f = other.form();
+    ASSERT_TRUE(LoadConfig(f));
+    OpenLedController(f);
+    EXPECT_FALSE(f.leds.InUse) << port.toStdString();
+    EXPECT_EQ(other.LogMessages().filter("LED").size(), 1) << port.toStdString();
+    LedVideoMode(f);
+    tmrSpectrum_Timer(f);
+    CloseLedController(f);
+    EXPECT_EQ(other.LogMessages().filter("LED").size(), 1) << port.toStdString();
+  }
+}
+
+TEST_F(LedJukeboxTest, BadLedCountIsLoggedOncePerLoadAndSendsNoFrames) {
+  Form_Main& f = Load("abc");
+  ASSERT_TRUE(f.leds.InUse);
+  EXPECT_FALSE(f.leds.strip);
+  const QStringList log = LedLog();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].endsWith(": abc"));
+  for (int i = 0; i < 5; ++i) tmrSpectrum_Timer(f);
+  EXPECT_EQ(pty.Read(200), QByteArray());
+  EXPECT_EQ(LedLog().size(), 1);  // once, not every frame
+  ASSERT_TRUE(LoadConfig(f));     // each load reads it again
+  EXPECT_EQ(LedLog().size(), 2);
+}
+
+TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
+  Form_Main& f = Load("4");
+  media.Init(-1, 44100, 0, nullptr);
+  f.state.playback.BassChannel = media.StreamCreateFile(0, jb.folder.write("a.mp3", "x"), 0, 0, 0);
+  ASSERT_NE(f.state.playback.BassChannel, 0u);
+  std::fill(media.spectrum.begin(), media.spectrum.end(), 1000.0f);
+  tmrSpectrum_Timer(f);
+  EXPECT_EQ(Lines(pty.Read(2000, [](const QByteArray& b) { return b.count('\n') >= 4; })),
+            QByteArrayList({"AT+B-0000FE00FF\r\n", "AT+B-01986500FF\r\n", "AT+B-02CB0032FF\r\n", "AT+B-032F00CE00\r\n"}));
+
+  // Nobody reads the line: it fills, then frames are skipped, so at most about one frame waits.
+  f.leds.strip = LedStrip{256, false};
+  const qint64 frameBytes = 256 * 17;
+  for (int i = 0; i < 100; ++i) tmrSpectrum_Timer(f);
+  EXPECT_GT(f.leds.MSComm1.OutBufferCount(), 0);
+  EXPECT_LE(f.leds.MSComm1.OutBufferCount(), 2 * frameBytes);
+  EXPECT_TRUE(f.leds.InUse);
+  EXPECT_TRUE(LedLog().isEmpty());
+}
+
+}  // namespace
+}  // namespace melodeck
