@@ -11,11 +11,13 @@
 
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace melodeck {
 namespace {
 
+using test::LogCapture;
 using test::TempFolder;
 
 // Every layout key a load reads, in reading order, as theme authors know them.
@@ -282,28 +284,6 @@ QByteArray FullTheme() {
         ini.Set(CellSection(side, cell), CellKeys()[size_t(k)].key, CellValue(side, cell, k));
   return ini.Bytes();
 }
-
-// The messages of the log lines written while it lives (time stamps cut off).
-class LogCapture {
- public:
-  LogCapture() : writer_(dir_.file("melodeck.log")), installed_(&writer_) {}
-  QStringList Messages() const {
-    QStringList out;
-    for (const QString& line : QString::fromUtf8(dir_.read("melodeck.log")).split("\r\n", Qt::SkipEmptyParts))
-      out.append(line.mid(19));
-    return out;
-  }
-  int Count(const QString& text) const {
-    int n = 0;
-    for (const QString& m : Messages()) n += m.contains(text) ? 1 : 0;
-    return n;
-  }
-
- private:
-  TempFolder dir_;
-  LogWriter writer_;
-  ScopedLogWriter installed_;
-};
 
 class ThemeIniTest : public ::testing::Test {
  protected:
