@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/log/log.h"
 #include "platform/text/fold_case.h"
 
 namespace melodeck {
@@ -21,6 +22,7 @@ namespace melodeck {
 namespace {
 
 constexpr int kMaxValueChars = 254;
+constexpr qint64 kMaxIniBytes = 64LL * 1024 * 1024;
 const QString kEscapePrefix = QStringLiteral("%%");
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
@@ -77,15 +79,20 @@ struct Section {
   QHash<QString, qsizetype> index;  // folded key -> first key
 };
 
+enum class Encoding { kUtf8, kUtf16LE, kUtf16BE };
+
 struct Parsed {
-  std::vector<QByteArray> lines;  // each with its own line ending, if it had one
+  std::vector<QByteArray> lines;  // each with its own line ending, if it had one (UTF-8 or cp1252)
   std::vector<Section> sections;
   QHash<QString, qsizetype> index;  // folded section -> first section
   QByteArray eol = "\n";
+  IniFileState state = IniFileState::kText;
+  Encoding encoding = Encoding::kUtf8;  // how the file is stored; lines are converted to UTF-8
 };
 
 struct Stamp {
   bool exists = false;
+  bool regular = false;
   qint64 size = 0;
   qint64 mtimeNs = 0;
   quint64 inode = 0;
@@ -97,6 +104,7 @@ Stamp StampOf(const QString& file) {
   Stamp s;
   if (::stat(QFile::encodeName(file).constData(), &st) != 0) return s;
   s.exists = true;
+  s.regular = S_ISREG(st.st_mode);
   s.size = st.st_size;
   s.mtimeNs = qint64(st.st_mtim.tv_sec) * 1000000000LL + st.st_mtim.tv_nsec;
   s.inode = st.st_ino;
@@ -167,6 +175,29 @@ struct CacheEntry {
 std::mutex g_mutex;
 std::unordered_map<std::string, CacheEntry> g_cache;
 
+// The file's bytes as UTF-8 lines: a file with a UTF-16 byte-order mark (as Windows editors
+// save them) is converted; others are taken as they are.
+QByteArray ToUtf8Lines(const QByteArray& bytes, Encoding* encoding, bool* valid) {
+  *valid = true;
+  const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
+  if (!le && !be) {
+    *encoding = Encoding::kUtf8;
+    return bytes;
+  }
+  *encoding = le ? Encoding::kUtf16LE : Encoding::kUtf16BE;
+  QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+  const QString text = decode(QByteArrayView(bytes).sliced(2));
+  *valid = !decode.hasError();
+  return text.toUtf8();
+}
+
+QByteArray FromUtf8Lines(const QByteArray& utf8, Encoding encoding) {
+  if (encoding == Encoding::kUtf8) return utf8;
+  const bool le = encoding == Encoding::kUtf16LE;
+  QStringEncoder encode(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
+  return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encode(QString::fromUtf8(utf8)));
+}
+
 // Returns the parsed file, re-reading it when it changed on disk. Caller holds g_mutex.
 std::shared_ptr<const Parsed> Load(const QString& file) {
   const std::string keyPath = file.toStdString();
@@ -175,13 +206,27 @@ std::shared_ptr<const Parsed> Load(const QString& file) {
   if (it != g_cache.end() && it->second.stamp == now) return it->second.parsed;
   CacheEntry entry;
   entry.stamp = now;
+  IniFileState state = IniFileState::kMissing;
+  Encoding encoding = Encoding::kUtf8;
   QByteArray bytes;
   if (now.exists) {
     QFile f(file);
-    if (f.open(QIODevice::ReadOnly)) bytes = f.readAll();
+    if (!now.regular || !f.open(QIODevice::ReadOnly)) {
+      state = IniFileState::kUnreadable;
+    } else if (now.size > kMaxIniBytes) {
+      // Read whole, a file that size could take the memory of a small kiosk.
+      state = IniFileState::kTooLarge;
+      LogLine(QStringLiteral(" : Fichier INI de plus de 64 Mio, non lu : ") + file);
+    } else {
+      bool valid = true;
+      bytes = ToUtf8Lines(f.readAll(), &encoding, &valid);
+      state = valid && !bytes.contains('\0') ? IniFileState::kText : IniFileState::kNotText;
+    }
   }
-  entry.parsed = std::make_shared<const Parsed>(Parse(bytes));
-  auto parsed = entry.parsed;
+  auto parsed = std::make_shared<Parsed>(Parse(bytes));
+  parsed->state = state;
+  parsed->encoding = encoding;
+  entry.parsed = parsed;
   g_cache.insert_or_assign(keyPath, std::move(entry));
   return parsed;
 }
@@ -337,13 +382,23 @@ bool WriteIniBatch(const QString& file, const std::vector<IniWrite>& writes) {
   }
   std::lock_guard lock(g_mutex);
   const std::shared_ptr<const Parsed> p = Load(file);
-  const QByteArray bytes = ApplyWrites(*p, writes);
-  if (!WriteAtomically(file, bytes)) return false;
+  // A file that was not read whole cannot be rewritten without losing what it holds.
+  if (p->state == IniFileState::kTooLarge || p->state == IniFileState::kUnreadable) return false;
+  const QByteArray utf8 = ApplyWrites(*p, writes);
+  if (!WriteAtomically(file, FromUtf8Lines(utf8, p->encoding))) return false;
   CacheEntry entry;
   entry.stamp = StampOf(file);
-  entry.parsed = std::make_shared<const Parsed>(Parse(bytes));
+  auto parsed = std::make_shared<Parsed>(Parse(utf8));
+  parsed->encoding = p->encoding;
+  parsed->state = p->state == IniFileState::kMissing ? IniFileState::kText : p->state;
+  entry.parsed = parsed;
   g_cache.insert_or_assign(file.toStdString(), std::move(entry));
   return true;
+}
+
+IniFileState IniFileStateOf(const QString& file) {
+  std::lock_guard lock(g_mutex);
+  return Load(file)->state;
 }
 
 void ClearIniCache() {

@@ -12,7 +12,10 @@ namespace melodeck {
 // - a value is trimmed of blanks, one enclosing pair of double quotes is dropped, and it is
 //   cut to 254 characters (the 255-character buffer); a missing file, section or key, an
 //   empty value and a value of blanks all read as the empty text;
-// - text is UTF-8; a line that is not valid UTF-8 is read as cp1252; CR LF and LF both work.
+// - text is UTF-8; a line that is not valid UTF-8 is read as cp1252; CR LF and LF both work;
+//   a file that begins with a UTF-16 byte-order mark is read as UTF-16, and written back so;
+// - a file over 64 MiB is not read (logged once): its keys read as empty and writes to it
+//   fail; so do writes to a file that exists but cannot be read.
 // Writes replace the first matching key, or add the key at the end of its section (and the
 // section, and the file), keep every other line as it was, and go through a temporary file
 // that is renamed over the old one, so a power cut never leaves a half-written file.
@@ -49,6 +52,16 @@ IniSnapshot SnapshotIni(const QString& file);
 // Escaped form of a section or key name as it appears in the file (plain names unchanged).
 QString EscapeIniName(const QString& name);
 QString UnescapeIniName(const QString& stored);
+
+// What a file is for the INI layer.
+enum class IniFileState {
+  kText,        // read
+  kMissing,     // no such file
+  kUnreadable,  // not a regular file, or cannot be opened
+  kNotText,     // holds NUL bytes or broken UTF-16 (read as far as it goes)
+  kTooLarge,    // over 64 MiB: not read
+};
+IniFileState IniFileStateOf(const QString& file);
 
 // Drops every cached file (tests that edit files behind the cache's back within one tick).
 void ClearIniCache();

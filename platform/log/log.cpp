@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cstdio>
 
 namespace melodeck {
 
@@ -56,8 +57,11 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
   }
   QFile file(path_);
   const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
-  if (!file.open(mode)) return;  // a read-only folder or a full disk must not stop the jukebox
-  file.write(bytes);
+  // A read-only folder or a full disk must not stop the jukebox, nor lose what it reports.
+  if (!file.open(mode) || file.write(bytes) != bytes.size()) {
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
+    std::fflush(stderr);
+  }
 }
 
 void InstallLogWriter(LogWriter* writer) { g_writer.store(writer); }

@@ -12,7 +12,7 @@ namespace melodeck {
 
 // The jukebox log: each line is the local time "yyyy-MM-dd hh:mm:ss" followed directly by the
 // message and CR LF. The file is opened and closed for every write so nothing stays open;
-// a failed write is ignored. When the file passes the rotation size it becomes "<name>.1"
+// lines that cannot be written to it go to standard error instead. When the file passes the rotation size it becomes "<name>.1"
 // (replacing an older one) and a new file begins, so a kiosk never fills its disk.
 class LogWriter {
  public:
