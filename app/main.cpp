@@ -1,5 +1,7 @@
 #include <QApplication>
 
+#include <optional>
+
 #include "control/form_main.h"
 #include "platform/toolkit/screen.h"
 #include "platform/toolkit/termination.h"
@@ -7,13 +9,17 @@
 
 int main(int argc, char** argv) {
   melodeck::DisableHighDpiScaling();
+  std::optional<melodeck::NoDisplayGuard> noDisplay(std::in_place, "melodeck", melodeck::kExitNoDisplay);
   QApplication app(argc, argv);
+  noDisplay.reset();
   melodeck::QuitOnTerminationSignals();
   melodeck::FormConfigWindow settings;
   melodeck::FormMainOptions options;
   options.settings = &settings;
   melodeck::Form_Main form(options);
+  melodeck::SetTerminationHandler([&form](int signal) { form.OnTerminationSignal(signal); });
   form.Form_Load();
-  if (form.Quitting() || melodeck::TerminationRequested()) return 0;
-  return app.exec();
+  if (form.Quitting()) return form.ExitStatus();
+  const int status = app.exec();
+  return form.Quitting() ? form.ExitStatus() : status;
 }

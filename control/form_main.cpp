@@ -5,15 +5,19 @@
 #include <QKeyEvent>
 #include <QPalette>
 
+#include <cstring>
+
 #include "control/led_controller.h"
 #include "control/load_config.h"
 #include "control/load_theme.h"
 #include "control/procedures.h"
 #include "model/command_settings.h"
 #include "model/folder_options.h"
+#include "model/video_window.h"
 #include "platform/fs/fs.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/keys.h"
+#include "platform/toolkit/message_box.h"
 #include "platform/toolkit/pointer.h"
 #include "platform/toolkit/screen.h"
 #include "platform/toolkit/wait.h"
@@ -26,6 +30,7 @@ constexpr int kTimer1IntervalMs = 399;
 constexpr int kSpectrumIntervalMs = 99;
 constexpr int kJukeboxDesignWidthTwips = 11250;  // Picture_Main before the theme sizes it
 constexpr int kSpecHeight = 256;
+constexpr int kAudioVersion = 0x204;  // the high word of the audio library's version: 2.4
 
 QString ResolveProgramFolder(const QString& folder) {
   return NormalizeFolderPath(folder.isEmpty() ? ExecutableFolder() : folder);
@@ -57,12 +62,29 @@ Form_Main::Form_Main(FormMainOptions options)
 }
 
 Form_Main::~Form_Main() {
-  quitting_ = true;  // giving the mode back pumps events: no handler may run meanwhile
+  // The ways out have released the audio library and the LED port; an end of the event loop
+  // by other means still gives the display mode back. No handler may run meanwhile.
+  quitting_ = true;
   Timer1.stop();
+  tmrSpectrum.stop();
   displayMode.RestoreIfChanged(state.display);
 }
 
 QString Form_Main::ProgramFile(const QString& name) const { return JoinPath(programFolder_, name); }
+
+QSize Form_Main::PrimaryScreenPixels() {
+  // The display's own mode: the toolkit's screen is in logical pixels and lags a mode change.
+  if (const std::optional<DisplayMode> mode = displayMode.backend().CurrentMode())
+    if (mode->width > 0 && mode->height > 0) return {mode->width, mode->height};
+  return ScreenSizePixels();
+}
+
+QSize Form_Main::CoverPrimaryScreen() {
+  const QSize size = PrimaryScreenPixels();
+  setGeometry(0, 0, size.width(), size.height());
+  if (!isFullScreen()) showFullScreen();
+  return size;
+}
 
 void Form_Main::Form_Load() {
   log_.Start({QStringLiteral(" : Lancement de l'application"), QStringLiteral(" : Melodeck version ") + VersionText()});
@@ -70,11 +92,30 @@ void Form_Main::Form_Load() {
   SetApplicationPointer(AppPointer::Hourglass);
   displayMode.RecordOrig(state.display);
 
-  if (!LoadConfig(*this)) return;
+  if (!LoadConfig(*this) || quitting_) return;
+
+  // The audio library: of the version the jukebox was made for, on the default device.
+  media.Free();
+  const DWORD version = media.GetVersion();
+  if (HiWord(version) != kAudioVersion) {
+    LogLine(QStringLiteral(" : Version de la bibliotheque audio incorrecte (%1), fin du programme")
+                .arg(version, 8, 16, QLatin1Char('0')));
+    MsgBox({ProgramTitle(), QStringLiteral("An incorrect version of BASS.DLL was loaded"), MsgBoxButtons::Ok,
+            MsgBoxIcon::Critical});
+    ExitProgram(kExitAudio);
+    return;
+  }
+  if (!media.Init(-1, 44100, 0, this)) {
+    LogLine(QStringLiteral(" : Impossible de demarrer la sortie audio, fin du programme"));
+    ExitProgram(kExitAudio);
+    return;
+  }
 
   Configuration& config = state.config;
   FolderState& folders = state.folders;
   state.playback.SpecHeight = kSpecHeight;
+  OpenLedController(*this);
+  // The tag-picture reader (state.TaggedImages) lives with the state.
   if (config.StartPath.isEmpty()) config.StartPath = programFolder_;
   if (folders.CurrentPath.isEmpty()) folders.CurrentPath = config.StartPath;
   LogLine(QStringLiteral(" : deplacement dir1 vers ") + folders.CurrentPath);
@@ -83,11 +124,10 @@ void Form_Main::Form_Load() {
   folders.FolderStackPath[0] = folders.CurrentPath;
 
   // Cover the primary screen, on black.
-  const QSize screen = ScreenSizePixels();
-  setGeometry(0, 0, screen.width(), screen.height());
-  showFullScreen();
+  CoverPrimaryScreen();
   activateWindow();
   setFocus();
+  screen.Picture_Main.SetBackColor(Qt::black);
 
   folders.CurrentOrder = config.DefaultOrder;
   state.zone.CurrentZone = QStringLiteral("list");
@@ -101,6 +141,9 @@ void Form_Main::Form_Load() {
   LoadCommand(CommandSettingsOf(state), &state.command);
   state.JukeboxWidth = kJukeboxDesignWidthTwips / TwipsPerPixelX();
   LoadTheme(*this);
+  if (quitting_) return;  // a termination signal while the load let events through
+
+  if (screen.Form_Video && VideoOnSecondScreen(config, PrimaryScreenPixels().width())) screen.Form_Video->Show(config);
 
   state.InputBusy = 0;
   SetApplicationPointer(AppPointer::Arrow);
@@ -118,13 +161,27 @@ void Form_Main::KeyboardShutdown() {
   QuitApplication();
 }
 
-void Form_Main::QuitApplication() {
-  if (quitting_) return;
-  quitting_ = true;
+void Form_Main::QuitApplication() { ExitProgram(kExitQuit); }
+
+void Form_Main::ExitProgram(int status) {
+  if (ended_) return;
+  ended_ = true;
+  quitting_ = true;  // giving the mode back pumps events: no handler may run meanwhile
+  exitStatus_ = status;
   Timer1.stop();
+  tmrSpectrum.stop();
+  media.Free();
+  CloseLedController(*this);
   displayMode.RestoreIfChanged(state.display);
   hide();
-  QCoreApplication::exit(0);
+  QCoreApplication::exit(status);
+}
+
+void Form_Main::OnTerminationSignal(int signal) {
+  const char* name = sigabbrev_np(signal);
+  LogLine(QStringLiteral(" : Signal %1 recu, fin du programme")
+              .arg(name ? QStringLiteral("SIG") + QLatin1String(name) : QString::number(signal)));
+  ExitProgram(kExitQuit);
 }
 
 void Form_Main::keyPressEvent(QKeyEvent* event) {
@@ -136,11 +193,10 @@ void Form_Main::keyPressEvent(QKeyEvent* event) {
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {
-  // Closing the window by other means than the Quit key ends the program too; the mode
-  // the jukebox set must not outlive it. No handler may run while the mode is given back.
-  quitting_ = true;
-  Timer1.stop();
-  displayMode.RestoreIfChanged(state.display);
+  // Closing the window by other means than the Quit key ends the program too: the audio
+  // device, the LED port and the display mode must not outlive it.
+  if (!quitting_) LogLine(QStringLiteral(" : Fenetre fermee, fin du programme"));
+  ExitProgram(exitStatus_);
   event->accept();
 }
 

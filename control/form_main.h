@@ -19,6 +19,16 @@ class OnScreenKeyboard;
 class SettingsWindow;
 class VideoWindowHost;
 
+// The program's exit status, for a service manager: 0 after a quit (the Quit key, the command
+// zone's "quit", closing the window, a termination signal), another value when it ends for
+// a failure.
+enum ExitStatus : int {
+  kExitQuit = 0,
+  kExitNoMusicFolder = 2,  // no music folder, even after the settings window
+  kExitAudio = 3,          // the audio library is of another version or cannot start
+  kExitNoDisplay = 4,      // no display to show the jukebox on
+};
+
 // What a Form_Main is built with; the defaults are those of the installed jukebox.
 struct FormMainOptions {
   QString programFolder;               // "" = the folder of the executable
@@ -50,10 +60,25 @@ class Form_Main : public QWidget {
   // end and quits.
   void KeyboardShutdown();
 
-  // Ends the program: stops the timers and leaves the event loop; no further handler acts.
-  // The display mode is given back when the jukebox changed it. Callers return at once.
+  // Ends the program (status kExitQuit); see ExitProgram. Callers return at once.
   void QuitApplication();
+  // Every way out ends here, once: the timers stop (tmrSpectrum too), the audio library is
+  // freed, the LED controller gets its last command and its port is closed, a display mode
+  // the jukebox changed is given back, the window hides and the event loop is told to end
+  // with `status`. It returns; no further handler acts (Quitting()). Callers return at once.
+  void ExitProgram(int status);
   bool Quitting() const { return quitting_; }
+  int ExitStatus() const { return exitStatus_; }
+
+  // A termination signal: logged, then the program ends as by a quit.
+  void OnTerminationSignal(int signal);
+
+  // Makes the window cover the primary screen (its physical pixels, as the display reports
+  // them once a mode change is done) and returns that size: the size the theme is laid out
+  // for, whatever the window manager does with the window later.
+  QSize CoverPrimaryScreen();
+  // The primary screen's size in physical pixels.
+  QSize PrimaryScreenPixels();
 
   const QString& ProgramFolder() const { return programFolder_; }
   QString ProgramFile(const QString& name) const;  // a file of the program folder
@@ -78,6 +103,8 @@ class Form_Main : public QWidget {
   LogWriter log_;
   ScopedLogWriter installedLog_;
   bool quitting_ = false;
+  bool ended_ = false;
+  int exitStatus_ = kExitQuit;
 };
 
 // The key-down handler: a key code (Windows virtual-key code) and the shift state (1 Shift,

@@ -33,6 +33,32 @@ class ConfigReader {
   QString file_;
 };
 
+// config.ini that is missing, unreadable or not text reads as empty: say which it is.
+void LogConfigFileProblem(const QString& file) {
+  switch (IniFileStateOf(file)) {
+    case IniFileState::kText:
+    case IniFileState::kTooLarge:  // the INI layer says so itself
+      return;
+    case IniFileState::kMissing:
+      LogLine(QStringLiteral(" : Fichier config.ini absent : ") + file);
+      return;
+    case IniFileState::kUnreadable:
+      LogLine(QStringLiteral(" : Fichier config.ini illisible : ") + file);
+      return;
+    case IniFileState::kNotText:
+      LogLine(QStringLiteral(" : Fichier config.ini qui n'est pas du texte : ") + file);
+      return;
+  }
+}
+
+// The music folder as configured, or "" when none is set or the folder does not exist.
+QString ReadStartPath(const ConfigReader& ini) {
+  const QString path = NormalizeFolderPath(ini.Raw("Main", "StartPath"));
+  if (path.isEmpty() || IsFolder(path)) return path;
+  LogLine(QStringLiteral(" : Dossier de musique (StartPath) introuvable : ") + path);
+  return QString();
+}
+
 void GiveBackStartMode(Form_Main& f) {
   const DisplayModeOrig& o = f.state.display;
   LogLine(QStringLiteral(" : Changement de la résolution d'écran"));
@@ -54,20 +80,21 @@ bool LoadConfig(Form_Main& f) {
   Configuration& c = f.state.config;
   const ConfigReader ini(f.ConfigIni());
   LogLine(QStringLiteral(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"));
+  LogConfigFileProblem(f.ConfigIni());
 
-  c.StartPath = NormalizeFolderPath(ini.Raw("Main", "StartPath"));
+  c.StartPath = ReadStartPath(ini);
   if (c.StartPath.isEmpty()) {
     f.Timer1.stop();
     SetApplicationPointer(AppPointer::Arrow);
     if (f.settingsWindow) f.settingsWindow->ShowFormConfig(f);
     SetApplicationPointer(AppPointer::Hourglass);
     f.Timer1.start();
-    c.StartPath = NormalizeFolderPath(ini.Raw("Main", "StartPath"));
+    c.StartPath = ReadStartPath(ini);
     if (c.StartPath.isEmpty()) {
       LogLine(QStringLiteral(" : Aucun dossier de musique (StartPath) dans config.ini : fin du programme"));
       if (c.Fullscreen == QLatin1String("true")) GiveBackStartMode(f);
       ProcessEventsOnce();
-      f.QuitApplication();
+      f.ExitProgram(kExitNoMusicFolder);
       return false;
     }
   }

@@ -6,6 +6,8 @@ QString VersionText() {
   return QStringLiteral("%1.%2.%3").arg(MELODECK_VERSION_MAJOR).arg(MELODECK_VERSION_MINOR).arg(MELODECK_VERSION_PATCH);
 }
 
+QString ProgramTitle() { return QStringLiteral("Melodeck"); }
+
 int KeyCodeOfSetting(const QString& setting) {
   bool ok = false;
   const int code = setting.trimmed().toInt(&ok, 10);

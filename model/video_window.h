@@ -6,6 +6,11 @@ namespace melodeck {
 
 class ScreenPictureBox;
 
+// Whether the settings put videos on a second screen: VideoPositionLeft is set and lies
+// beyond the primary screen, i.e. the screen's width in pixels is less than the number the
+// text begins with ("1920px" reads 1920, "abc" 0).
+bool VideoOnSecondScreen(const Configuration& config, int primaryScreenWidth);
+
 // The separate video window Form_Video for a second monitor, which keyboard/ provides: the
 // main window, the screen and the actions reach it through this interface.
 class VideoWindowHost {

@@ -13,6 +13,18 @@ inline int TwipsPerPixelY() { return kTwipsPerPixel; }
 // Call before the QApplication is made.
 void DisableHighDpiScaling();
 
+// While it lives (around the making of the QApplication), a toolkit that finds no display
+// ends the program with one line on standard error, "<program>: no display ...", and the
+// given exit status, instead of its own abort and advice. Messages of the toolkit's platform
+// start-up are held back meanwhile and passed on when the guard goes.
+class NoDisplayGuard {
+ public:
+  NoDisplayGuard(const char* program, int exitStatus);
+  ~NoDisplayGuard();
+  NoDisplayGuard(const NoDisplayGuard&) = delete;
+  NoDisplayGuard& operator=(const NoDisplayGuard&) = delete;
+};
+
 // The primary screen in physical pixels, and its colour depth in bits per pixel.
 QSize ScreenSizePixels();
 int ScreenDepthBits();

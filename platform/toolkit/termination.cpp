@@ -4,6 +4,7 @@
 #include <QSocketNotifier>
 
 #include <csignal>
+#include <utility>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -13,9 +14,11 @@ namespace {
 
 int g_signalPipe[2] = {-1, -1};
 bool g_requested = false;
+int g_pending = 0;  // a signal handled while no handler was set
+std::function<void(int)> g_handler;
 
-void OnSignal(int) {
-  const char byte = 1;
+void OnSignal(int sig) {
+  const char byte = char(sig);
   // Only async-signal-safe work here; the event loop does the rest.
   [[maybe_unused]] const ssize_t n = ::write(g_signalPipe[1], &byte, 1);
 }
@@ -27,9 +30,14 @@ void QuitOnTerminationSignals() {
   if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0) return;
   auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
   QObject::connect(notifier, &QSocketNotifier::activated, [] {
-    char byte;
+    char byte = 0;
     [[maybe_unused]] const ssize_t n = ::read(g_signalPipe[0], &byte, 1);
     g_requested = true;
+    const int sig = static_cast<unsigned char>(byte);
+    if (g_handler)
+      g_handler(sig);
+    else
+      g_pending = sig;
     QCoreApplication::quit();
   });
   struct sigaction action {};
@@ -40,5 +48,10 @@ void QuitOnTerminationSignals() {
 }
 
 bool TerminationRequested() { return g_requested; }
+
+void SetTerminationHandler(std::function<void(int)> handler) {
+  g_handler = std::move(handler);
+  if (g_handler && g_pending) g_handler(std::exchange(g_pending, 0));
+}
 
 }  // namespace melodeck

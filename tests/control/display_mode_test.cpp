@@ -155,7 +155,8 @@ class PressesQuitWhileApplying : public FakeDisplayBackend {
 TEST(DisplayModeWayOut, KeysDuringTheRestoreOfAnyWayOutAreIgnored) {
   for (const bool destroy : {false, true}) {
     test::TempFolder program;
-    program.write("config.ini", "[Main]\nStartPath=/m\nFullscreen=true\nFullscreenSize=800x600\n[Key]\nQuitter=27\n");
+    program.write("config.ini", "[Main]\nStartPath=" + program.path().toUtf8() +
+                                    "\nFullscreen=true\nFullscreenSize=800x600\n[Key]\nQuitter=27\n");
     RecordingMessageBoxes boxes;
     ScopedMessageBoxes installedBoxes(&boxes);
     PressesQuitWhileApplying display;
@@ -179,7 +180,7 @@ TEST(DisplayModeWayOut, KeysDuringTheRestoreOfAnyWayOutAreIgnored) {
 }
 
 TEST_F(WayOut, QuitKeyWithoutFullscreenLeavesTheModeAlone) {
-  jb.WriteConfig("[Main]\nStartPath=/m\nFullscreen=false\n[Key]\nQuitter=27\n");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nFullscreen=false\n[Key]\nQuitter=27\n");
   jb.form().Form_Load();
   QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, 9, 0, 0);
   QCoreApplication::sendEvent(&jb.form(), &escape);

@@ -23,15 +23,16 @@ void PressKey(QWidget& w, int qtKey, quint32 scanCode = 0) {
 TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
   TestJukebox jb;
   jb.folder.write("melodeck.log", "line of an earlier run\r\n");
-  jb.WriteConfig("[Main]\nStartPath=/music/\nDefaultOrder=PlayCount\n");
+  const QString music = jb.MusicFolder();
+  jb.WriteConfig("[Main]\nStartPath=" + music.toUtf8() + "/\nDefaultOrder=PlayCount\n");
   Form_Main& f = jb.form();
   f.Form_Load();
   ASSERT_FALSE(f.Quitting());
   const JukeboxState& s = f.state;
-  EXPECT_EQ(s.config.StartPath, "/music");
-  EXPECT_EQ(s.folders.CurrentPath, "/music");
+  EXPECT_EQ(s.config.StartPath, music);
+  EXPECT_EQ(s.folders.CurrentPath, music);
   EXPECT_EQ(s.folders.FolderDepth, 0);
-  EXPECT_EQ(s.folders.FolderStackPath[0], "/music");
+  EXPECT_EQ(s.folders.FolderStackPath[0], music);
   EXPECT_EQ(s.folders.FolderStackPage[0], 0);
   EXPECT_EQ(s.folders.CurrentOrder, "playcount");
   EXPECT_EQ(s.zone.CurrentZone, "list");
@@ -55,7 +56,7 @@ TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
 
   EXPECT_TRUE(f.isVisible());
   EXPECT_TRUE(f.isFullScreen());
-  EXPECT_EQ(f.size(), ScreenSizePixels());
+  EXPECT_EQ(f.size(), QSize(1920, 1080));  // the display's mode, in physical pixels
   EXPECT_EQ(f.palette().color(QPalette::Window), QColor(Qt::black));
 
   // The log holds this run only: its two start lines, the configuration, the start folder,
@@ -67,15 +68,15 @@ TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
       << log.toStdString();
   EXPECT_EQ(jb.LogMessages().mid(2, 5),
             QStringList({QString::fromUtf8(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"),
-                         " : Fin chargement config ", " : deplacement dir1 vers /music",
+                         " : Fin chargement config ", " : deplacement dir1 vers " + music,
                          " : Configuration de la zone de commandes (LoadCommand)",
                          " : Fin de configuration de la zone commande"}));
 }
 
 TEST(FormMain, StartUpReadsTheStartFoldersOptionsAndDefinesTheCommandZone) {
   TestJukebox jb;
-  jb.WriteConfig("[Main]\nStartPath=/music\nDefaultOrder=alpha\nShowCover=true\nManageCoin=true\n");
-  jb.folder.write("pathconfig.ini", "[/music]\nOrder=playcount\nShowBigtitle=true\n");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nDefaultOrder=alpha\nShowCover=true\nManageCoin=true\n");
+  jb.folder.write("pathconfig.ini", "[" + jb.MusicFolderUtf8() + "]\nOrder=playcount\nShowBigtitle=true\n");
   Form_Main& f = jb.form();
   f.Form_Load();
   const JukeboxState& s = f.state;
@@ -107,7 +108,7 @@ TEST(FormMain, QuitterKeyIsTheConfiguredOne) {
   };
   for (const auto& c : cases) {
     TestJukebox jb;
-    jb.WriteConfig("[Main]\nStartPath=/m\n[Key]\nQuitter=" + QByteArray(c.quitter) + "\n");
+    jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\n[Key]\nQuitter=" + QByteArray(c.quitter) + "\n");
     jb.form().Form_Load();
     PressKey(jb.form(), c.qtKey, c.scanCode);
     EXPECT_EQ(jb.form().Quitting(), c.quits) << c.quitter << " " << c.qtKey;
@@ -119,7 +120,7 @@ TEST(FormMain, QuitterKeyIsTheConfiguredOne) {
 
 TEST(FormMain, KeyWhileBusyIsLostButStoresTheCursor) {
   TestJukebox jb;
-  jb.WriteConfig("[Main]\nStartPath=/m\n[Key]\nQuitter=27\n");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\n[Key]\nQuitter=27\n");
   jb.form().Form_Load();
   JukeboxState& s = jb.state();
   s.folders.FolderDepth = 3;

@@ -30,7 +30,7 @@ struct KeyRow {
 // One distinct value per key, mixed case where the read mode decides it.
 const std::vector<KeyRow>& Rows() {
   static const std::vector<KeyRow> rows = {
-      {"Main", "StartPath", "/Music/Rock Café", "/Music/Rock Café", false, CONFIG(StartPath)},
+      {"Main", "StartPath", "@/Music/Rock Café", "@/Music/Rock Café", false, CONFIG(StartPath)},
       {"Main", "Theme", "Neon Night", "Neon Night", false, CONFIG(Theme)},
       {"Main", "FULLSCREEN", "False", "false", true, CONFIG(Fullscreen)},
       {"Main", "FullscreenSize", "1024X768 32BITS", "1024x768 32bits", true, CONFIG(FullscreenSize)},
@@ -84,8 +84,17 @@ const std::vector<KeyRow>& Rows() {
   return rows;
 }
 
-// config.ini holding the rows, each key once, with blanks around the values.
-QByteArray FixtureIni() {
+// A row's value, with "@" standing for the program folder (the music folder must exist).
+QString RowText(const TestJukebox& jb, const char* text) {
+  QString t = QString::fromUtf8(text);
+  if (t.startsWith(u'@')) t = jb.folder.path() + t.mid(1);
+  return t;
+}
+
+// config.ini holding the rows, each key once, with blanks around the values; the music
+// folder it names is made.
+QByteArray FixtureIni(const TestJukebox& jb) {
+  QDir().mkpath(jb.folder.file("Music/Rock Café"));
   QByteArray ini;
   QString section;
   QStringList written;
@@ -96,7 +105,7 @@ QByteArray FixtureIni() {
       section = r.section;
       ini += "[" + QByteArray(r.section) + "]\r\n";
     }
-    ini += QByteArray(r.key) + " =  " + QByteArray(r.fileValue) + " \r\n";
+    ini += QByteArray(r.key) + " =  " + RowText(jb, r.fileValue).toUtf8() + " \r\n";
   }
   ini += "[Main]\r\nLastPath=/ignored\r\n[Key]\r\nfav=ignored\r\n";
   return ini;
@@ -126,9 +135,9 @@ class ChoosesFolder : public SettingsWindow {
 
 TEST(LoadConfig, ReadsEveryKeyWithItsReadMode) {
   TestJukebox jb;
-  jb.WriteConfig(FixtureIni());
+  jb.WriteConfig(FixtureIni(jb));
   ASSERT_TRUE(LoadConfig(jb.form()));
-  for (const KeyRow& r : Rows()) EXPECT_EQ(r.get(jb.state()), QString::fromUtf8(r.expected)) << r.key;
+  for (const KeyRow& r : Rows()) EXPECT_EQ(r.get(jb.state()), RowText(jb, r.expected)) << r.key;
   EXPECT_EQ(jb.LogMessages(),
             QStringList({QString::fromUtf8(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"),
                          " : Fin chargement config "}));
@@ -136,10 +145,10 @@ TEST(LoadConfig, ReadsEveryKeyWithItsReadMode) {
 
 TEST(LoadConfig, LaterReadingKeepsOnlyTheKeptKeys) {
   TestJukebox jb;
-  jb.WriteConfig(FixtureIni());
+  jb.WriteConfig(FixtureIni(jb));
   ASSERT_TRUE(LoadConfig(jb.form()));
   // Every key but StartPath present and empty.
-  QByteArray empty = "[Main]\nStartPath=/music\n";
+  QByteArray empty = "[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\n";
   QByteArray keys = "[Key]\n", leds = "[RGBLeds]\n";
   for (const KeyRow& r : Rows()) {
     if (QByteArray(r.key) == "StartPath") continue;
@@ -150,11 +159,11 @@ TEST(LoadConfig, LaterReadingKeepsOnlyTheKeptKeys) {
   ASSERT_TRUE(LoadConfig(jb.form()));
   for (const KeyRow& r : Rows()) {
     if (QByteArray(r.key) == "StartPath") continue;
-    EXPECT_EQ(r.get(jb.state()), r.kept ? QString::fromUtf8(r.expected) : QString()) << r.key;
+    EXPECT_EQ(r.get(jb.state()), r.kept ? RowText(jb, r.expected) : QString()) << r.key;
   }
   // A missing file keeps them too.
   QFile::remove(jb.form().ConfigIni());
-  jb.WriteConfig("[Main]\nStartPath=/music\n");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\n");
   ASSERT_TRUE(LoadConfig(jb.form()));
   EXPECT_EQ(jb.state().config.KeyPreview, "116");
   EXPECT_EQ(jb.state().config.KeyHaut, "");
@@ -162,13 +171,15 @@ TEST(LoadConfig, LaterReadingKeepsOnlyTheKeptKeys) {
 
 TEST(LoadConfig, StartPathIsCutAt254AndLosesItsTrailingSlash) {
   TestJukebox jb;
-  const QByteArray longPath = "/" + QByteArray(299, 'm');
+  const QByteArray root = jb.folder.path().toUtf8() + "/";
+  const QByteArray longPath = root + QByteArray(300 - root.size(), 'm');
+  ASSERT_TRUE(QDir().mkpath(QString::fromUtf8(longPath.left(254))));
   jb.WriteConfig("[Main]\nStartPath=" + longPath + "\n");
   ASSERT_TRUE(LoadConfig(jb.form()));
-  EXPECT_EQ(jb.state().config.StartPath, QString::fromLatin1(longPath.left(254)));
-  jb.WriteConfig("[Main]\nStartPath=/music/\n");
+  EXPECT_EQ(jb.state().config.StartPath, QString::fromUtf8(longPath.left(254)));
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "/\n");
   ASSERT_TRUE(LoadConfig(jb.form()));
-  EXPECT_EQ(jb.state().config.StartPath, "/music");
+  EXPECT_EQ(jb.state().config.StartPath, jb.MusicFolder());
 }
 
 TEST(LoadConfig, PointerFollowsTactileMode) {
@@ -178,7 +189,7 @@ TEST(LoadConfig, PointerFollowsTactileMode) {
   } cases[] = {{"false", true}, {" FALSE ", true}, {"true", false}, {"", false}, {"no", false}};
   for (const auto& c : cases) {
     TestJukebox jb;
-    jb.WriteConfig("[Main]\nStartPath=/music\ntactilemode=" + QByteArray(c.value) + "\n");
+    jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\ntactilemode=" + QByteArray(c.value) + "\n");
     ASSERT_TRUE(LoadConfig(jb.form()));
     EXPECT_EQ(HasTransparentPointer(&jb.form()), c.transparent) << c.value;
   }
@@ -189,13 +200,13 @@ TEST(LoadConfig, NoMusicFolderOpensTheSettingsWindow) {
   for (const QByteArray& file : files) {
     TestJukebox jb;
     if (!file.isEmpty()) jb.WriteConfig(file);
-    ChoosesFolder window("/chosen");
+    ChoosesFolder window(jb.MusicFolder());
     jb.settings = &window;
     ASSERT_TRUE(LoadConfig(jb.form())) << file.constData();
     EXPECT_EQ(window.shown, 1);
     EXPECT_TRUE(window.timerWasOff);
     EXPECT_TRUE(jb.form().Timer1.isActive());  // enabled again after the window
-    EXPECT_EQ(jb.state().config.StartPath, "/chosen");
+    EXPECT_EQ(jb.state().config.StartPath, jb.MusicFolder());
     EXPECT_FALSE(jb.form().Quitting());
   }
 }
@@ -225,7 +236,7 @@ TEST(LoadConfig, NoSettingsWindowEndsTheProgramToo) {
 TEST(LoadConfig, StillNoFolderGivesBackAModeSetByAnEarlierReading) {
   TestJukebox jb;
   jb.form().displayMode.RecordOrig(jb.state().display);
-  jb.WriteConfig("[Main]\nStartPath=/music\nFullscreen=true\nFullscreenSize=800x600 32bits\n");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nFullscreen=true\nFullscreenSize=800x600 32bits\n");
   ASSERT_TRUE(LoadConfig(jb.form()));
   EXPECT_EQ(jb.display.current, (DisplayMode{800, 600, 24}));
 
@@ -258,7 +269,7 @@ TEST(LoadConfig, FullscreenSetsTheConfiguredMode) {
   for (const auto& c : cases) {
     TestJukebox jb;
     jb.form().displayMode.RecordOrig(jb.state().display);
-    jb.WriteConfig("[Main]\nStartPath=/m\nFullscreen=" + QByteArray(c.fullscreen) + "\nFullscreenSize=" +
+    jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nFullscreen=" + QByteArray(c.fullscreen) + "\nFullscreenSize=" +
                    QByteArray(c.size) + "\n");
     ASSERT_TRUE(LoadConfig(jb.form()));
     EXPECT_EQ(jb.display.applied.size(), c.applied ? 1u : 0u) << c.size;

@@ -4,6 +4,7 @@
 // 2024-03-01 18:45:07. Header-only, so that only the tests that use it link control/.
 
 #include <QDateTime>
+#include <QDir>
 #include <QStringList>
 
 #include <memory>
@@ -32,6 +33,12 @@ class TestJukebox {
     CopyTree(SourcePath(QStringLiteral("themes/") + name), to);
     return to;
   }
+  // The program folder's music/ (made when missing): a music folder that exists.
+  QString MusicFolder() const {
+    QDir().mkpath(folder.file(QStringLiteral("music")));
+    return folder.file(QStringLiteral("music"));
+  }
+  QByteArray MusicFolderUtf8() const { return MusicFolder().toUtf8(); }
   // Copies the demo library into the program folder's music/ and returns that folder.
   QString InstallDemoLibrary() const {
     const QString to = folder.file(QStringLiteral("music"));
