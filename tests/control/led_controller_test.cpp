@@ -218,7 +218,9 @@ TEST_F(LedJukeboxTest, BadPortsAreLoggedAndLeaveTheControllerOff) {
   for (const QString& port : {QString("COM3"), QString("/nonexistent/ttyUSB7")}) {
     TestJukebox other;
     other.media = &media;
-    other.WriteConfig(("[Main]\nStartPath=/m\n[RGBLeds]\nActive=true\nNbLeds=4\nCommport=" + port + "\n").toUtf8());
+    other.WriteConfig(("[Main]\nStartPath=" + other.MusicFolder() + "\n[RGBLeds]\nActive=true\nNbLeds=4\nCommport=" + port +
+                       "\n")
+                          .toUtf8());
     Form_Main& f = other.form();
     ASSERT_TRUE(LoadConfig(f));
     OpenLedController(f);
