@@ -7,6 +7,9 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <ctime>
+#include <vector>
+
 #include "platform/toolkit/message_box.h"
 #include "platform/toolkit/pointer.h"
 #include "platform/toolkit/screen.h"
@@ -32,9 +35,42 @@ TEST(Wait, TestsTheTimeMeasuredBeforeEachPass) {
   } cases[] = {{0, 1}, {-50, 1}, {50, 1}, {51, 2}, {300, 6}, {6000, 120}};
   for (const Case& c : cases) {
     SteppingClock clock;
-    Wait(c.d, std::ref(clock));
+    std::vector<double> sleeps;
+    Wait(c.d, std::ref(clock), [&](double maxWait) { sleeps.push_back(maxWait); });
     EXPECT_EQ(clock.readings - 1, c.passes) << c.d;
+    // Each pass may sleep for what is left of the wait, measured at its start (the clock
+    // has moved on by one millisecond at each reading).
+    ASSERT_EQ(int(sleeps.size()), c.passes) << c.d;
+    EXPECT_EQ(sleeps.front(), c.d / 50 - 1) << c.d;
+    EXPECT_EQ(sleeps.back(), c.d / 50 - c.passes) << c.d;
   }
+}
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+
+TEST(Wait, SleepsInTheEventLoopInsteadOfSpinning) {
+  QElapsedTimer wall;
+  const double cpu = ThreadCpuMs();
+  wall.start();
+  Wait(2500);  // 50 ms
+  const double wallMs = wall.nsecsElapsed() / 1e6;
+  EXPECT_GE(wallMs, 50.0);
+  // A spinning wait burns its whole length; a sleeping one a small part of it.
+  EXPECT_LT(ThreadCpuMs() - cpu, wallMs / 2);
+}
+
+TEST(Wait, AnEventEndsTheSleepOfAPass) {
+  int handled = 0;
+  QTimer::singleShot(0, [&] { ++handled; });
+  QElapsedTimer wall;
+  wall.start();
+  PumpEvents(60'000);
+  EXPECT_EQ(handled, 1);
+  EXPECT_LT(wall.elapsed(), 30'000);
 }
 
 TEST(Wait, PassThatFindsTheTimeUpStillPumpsOnce) {
