@@ -1,0 +1,27 @@
+#include "render/screen_copy.h"
+
+#include <algorithm>
+
+namespace melodeck {
+
+void SkinCopy(PictureBox& dest, cAlphaImage& skin, const PixelRect& from, const PixelRect& to) {
+  // Render reads a size of 0 as the skin's own size: a missing theme rectangle must not paint
+  // the whole skin.
+  if (from.Empty() || to.Empty() || skin.Handle() == 0) return;
+  skin.Render(dest.hDC(), to.x, to.y, to.w, to.h, from.x, from.y, from.w, from.h, 100, true, true);
+}
+
+void BoxCopy(PictureBox& dest, PictureBox& box, const PixelRect& from, const PixelRect& to) {
+  if (from.Empty() || to.Empty()) return;
+  StretchBlt(dest.hDC(), to.x, to.y, to.w, to.h, box.hDC(), from.x, from.y, from.w, from.h, SRCCOPY);
+}
+
+void DesignBoxCopy(PictureBox& dest, const ThemeModel& t, PictureBox& box, const PixelRect& from, int x, int y) {
+  const int left = std::max(from.x, 0), top = std::max(from.y, 0);
+  const int right = std::min(from.x + from.w, box.Width()), bottom = std::min(from.y + from.h, box.Height());
+  if (right <= left || bottom <= top) return;
+  const PixelRect cut{left, top, right - left, bottom - top};
+  BoxCopy(dest, box, cut, PlaceDesign(t, {x + (left - from.x), y + (top - from.y), cut.w, cut.h}));
+}
+
+}  // namespace melodeck
