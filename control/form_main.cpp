@@ -50,6 +50,7 @@ Form_Main::Form_Main(FormMainOptions options)
       installedLog_(&log_) {
   state.ProgramFolder = programFolder_;
   screen.Form_Video = options.videoWindow;
+  screen.media = &media;
   Timer1.setInterval(kTimer1IntervalMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
   tmrSpectrum.setInterval(kSpectrumIntervalMs);

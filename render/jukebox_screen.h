@@ -7,6 +7,7 @@
 
 namespace melodeck {
 
+class MediaEngine;
 class VideoWindowHost;
 
 // The picture boxes of the jukebox screen. Picture_Main is the visible surface (a widget of
@@ -38,9 +39,16 @@ class JukeboxScreen {
   // Scratch holders of covers: a picture taken from a tag, and a cover read from a file.
   PictureBox Picture_TmpCover;
   cAlphaImage CoverImage;
+  // The big cover of the entry under the cursor, held apart from the cell covers so that a
+  // zone-list paint never changes it: a cover read from a file, or a picture taken from a tag.
+  cAlphaImage BigCoverImage;
+  PictureBox Picture_BigCover;
 
   // The video window on a second monitor (keyboard/), or nullptr when there is none.
   VideoWindowHost* Form_Video = nullptr;
+  // The audio library, for the playing track's position (the main zone's remaining time);
+  // nullptr leaves the position as the state holds it.
+  MediaEngine* media = nullptr;
 };
 
 }  // namespace melodeck

@@ -8,9 +8,9 @@
 
 namespace melodeck {
 
-// Re-reads the current folder's display switches, calls DrawCommand, fills the double
-// page's entry arrays (InfoPath, InfoType, InfoTitre, cells 0..2N) and ZoneListPageCount, and
-// paints Picture_Cache and Picture_CacheHilight.
+// Re-reads the current folder's display switches, calls DrawCommand, empties the entry
+// arrays (InfoPath, InfoType, InfoTitre) whole and fills the double page's cells 0..2N-1,
+// sets ZoneListPageCount, and paints Picture_Cache and Picture_CacheHilight.
 void DrawZoneList(JukeboxState& s, JukeboxScreen& screen);
 
 // Paints the queue into Picture_Playlist and Picture_PlaylistHilight (and Picture_PlaylistTmp

@@ -23,11 +23,9 @@ void DrawZoneList(JukeboxState& s, JukeboxScreen& screen) {
   const int perPage = 2 * n;
   const int count = int(l.List_List.size());
   l.ZoneListPageCount = (count + perPage - 1) / perPage;
-  for (int i = 0; i <= perPage; ++i) {
-    l.InfoPath[size_t(i)].clear();
-    l.InfoType[size_t(i)].clear();
-    l.InfoTitre[size_t(i)].clear();
-  }
+  // Whole: a theme with fewer cells than the last one must not leave its entries behind.
+  for (std::vector<QString>* cells : {&l.InfoPath, &l.InfoType, &l.InfoTitre})
+    std::fill(cells->begin(), cells->end(), QString());
   for (int i = 0; i < perPage; ++i) {
     const long long e = (long long)l.ZoneListPage * perPage + i;
     if (e < 0 || e >= count) break;

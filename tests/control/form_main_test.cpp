@@ -40,8 +40,9 @@ TEST(FormMain, StartUpGivesTheStateItsFirstValues) {
   EXPECT_EQ(s.zone.MainInfosState, "insertcoin");
   EXPECT_EQ(s.zone.MainInfosTicks, 1);
   EXPECT_EQ(s.list.ZoneListPage, 0);
-  EXPECT_EQ(s.list.CursorColumn, 1);
-  EXPECT_EQ(s.list.CursorRow, 1);
+  // The first redraw settles the cursor: /music lists nothing, so it rests on the last cell.
+  EXPECT_EQ(s.list.CursorColumn, 2);
+  EXPECT_EQ(s.list.CursorRow, std::max<int>(1, s.theme.ZoneListNbTracksParColonne));
   EXPECT_EQ(s.queue.PlaylistCount, 0);
   EXPECT_EQ(s.queue.Credits, 0);
   EXPECT_FALSE(s.playback.IsPlaying);

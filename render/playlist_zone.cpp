@@ -1,0 +1,56 @@
+// The playlist block: its background, buttons and the viewport onto the queue.
+#include <algorithm>
+
+#include "render/composition_steps.h"
+#include "render/screen_copy.h"
+#include "render/zone_block.h"
+
+namespace melodeck {
+
+void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen) {
+  const Configuration& c = s.config;
+  if (c.ShowPlaylistZone != QLatin1String("true")) return;
+  const ThemeModel& t = s.theme;
+  ThemeSkins& k = s.skins;
+  const ZoneSkins skins{k.PngPlaylist, k.PngPlaylistActiveSelected, k.PngPlaylistActiveSelectedHilight,
+                        k.PngPlaylistActiveUnselected, k.PngPlaylistActiveUnselectedHilight};
+  PictureBox& main = screen.Picture_Main;
+  const int bx = t.BlockPlaylistX, by = t.BlockPlaylistY;
+  DrawZoneBackground(main, t, skins, bx, by, s.zone.CurrentZone == QLatin1String("playlist"));
+  PlayQueue& q = s.queue;
+  if (c.ActivePlaylistZone == QLatin1String("true")) {
+    const bool several = q.PlaylistCount > 1;
+    DrawZoneButtons(main, t, skins, bx, by, s.zone.CurrentButton,
+                    {{QLatin1String("down"), t.BlockPlaylistBtnDown, several},
+                     {QLatin1String("up"), t.BlockPlaylistBtnUp, several},
+                     {QLatin1String("remove"), t.BlockPlaylistBtnRemove, several},
+                     {QLatin1String("load"), t.BlockPlaylistBtnLoad, true},
+                     {QLatin1String("save"), t.BlockPlaylistBtnSave, several}});
+  }
+  if (q.PlaylistCount <= 0) return;
+
+  const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
+  const int vx = bx + view.X, vy = by + view.Y, vw = view.W, vh = view.H;
+  const int h = k.PngPlaylistPlaylistHilight.Height();
+  if (c.TactileMode == QLatin1String("true")) {
+    TouchState& touch = s.touch;
+    double y = touch.PlaylistScrollY;
+    if (touch.PlaylistDragging == 1) y += touch.PlaylistDragDelta / t.ScaleY;
+    // The last row may rise to the viewport's bottom edge, no higher; a short queue stays at
+    // the top.
+    y = std::max(y, 0.0);
+    y = std::min(y, double(screen.Picture_Playlist.Height()) - 7.0 * h - vh);
+    y = std::max(y, 0.0);
+    if (touch.PlaylistDragging != 1) touch.PlaylistScrollY = ToInt16(y);
+    DesignBoxCopy(main, t, screen.Picture_PlaylistTmp, {0, ToPixel(y), vw, vh}, vx, vy);
+    return;
+  }
+  // Keys: the queue from the highlighted row down, that row drawn again highlighted. Rows
+  // outside the queue's box (above it while no row is highlighted) keep the background.
+  const int selected = q.PlaylistSelected;
+  const int band = std::min((q.PlaylistCount + 1 - selected) * h, vh);
+  DesignBoxCopy(main, t, screen.Picture_Playlist, {0, (selected - 1) * h, vw, band}, vx, vy);
+  if (selected > 0) DesignBoxCopy(main, t, screen.Picture_PlaylistHilight, {0, (selected - 1) * h, vw, h}, vx, vy);
+}
+
+}  // namespace melodeck
