@@ -177,8 +177,7 @@ std::unordered_map<std::string, CacheEntry> g_cache;
 
 // The file's bytes as UTF-8 lines: a file with a UTF-16 byte-order mark (as Windows editors
 // save them) is converted; others are taken as they are.
-QByteArray ToUtf8Lines(const QByteArray& bytes, Encoding* encoding, bool* valid) {
-  *valid = true;
+QByteArray ToUtf8Lines(const QByteArray& bytes, Encoding* encoding) {
   const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
   if (!le && !be) {
     *encoding = Encoding::kUtf8;
@@ -186,9 +185,7 @@ QByteArray ToUtf8Lines(const QByteArray& bytes, Encoding* encoding, bool* valid)
   }
   *encoding = le ? Encoding::kUtf16LE : Encoding::kUtf16BE;
   QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
-  const QString text = decode(QByteArrayView(bytes).sliced(2));
-  *valid = !decode.hasError();
-  return text.toUtf8();
+  return QString(decode(QByteArrayView(bytes).sliced(2))).toUtf8();
 }
 
 QByteArray FromUtf8Lines(const QByteArray& utf8, Encoding encoding) {
@@ -218,9 +215,8 @@ std::shared_ptr<const Parsed> Load(const QString& file) {
       state = IniFileState::kTooLarge;
       LogLine(QStringLiteral(" : Fichier INI de plus de 64 Mio, non lu : ") + file);
     } else {
-      bool valid = true;
-      bytes = ToUtf8Lines(f.readAll(), &encoding, &valid);
-      state = valid && !bytes.contains('\0') ? IniFileState::kText : IniFileState::kNotText;
+      bytes = ToUtf8Lines(f.readAll(), &encoding);
+      state = bytes.contains('\0') ? IniFileState::kNotText : IniFileState::kText;
     }
   }
   auto parsed = std::make_shared<Parsed>(Parse(bytes));

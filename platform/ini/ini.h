@@ -58,7 +58,7 @@ enum class IniFileState {
   kText,        // read
   kMissing,     // no such file
   kUnreadable,  // not a regular file, or cannot be opened
-  kNotText,     // holds NUL bytes or broken UTF-16 (read as far as it goes)
+  kNotText,     // holds NUL characters: no text file (read as it is)
   kTooLarge,    // over 64 MiB: not read
 };
 IniFileState IniFileStateOf(const QString& file);

@@ -35,6 +35,8 @@ void NoDisplayHandler(QtMsgType type, const QMessageLogContext& context, const Q
         why = m.text;
         break;
       }
+    if (why.startsWith(QLatin1String("could not connect to display")) && qEnvironmentVariableIsEmpty("DISPLAY"))
+      why = QStringLiteral("DISPLAY is not set");
     std::fprintf(stderr, "%s: no display to show the jukebox on (%s)\n", g_program, why.toLocal8Bit().constData());
     std::fflush(stderr);
     ::_exit(g_noDisplayStatus);

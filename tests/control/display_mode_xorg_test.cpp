@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRect>
 #include <QSize>
 
 #include <X11/keysym.h>
@@ -175,6 +176,34 @@ TEST_F(XorgDisplayMode, EveryWayOutGivesBackTheStartMode) {
     }
     EXPECT_EQ(Mode(), kXorgStartMode) << c.name;
     EXPECT_TRUE(jb.LogMessages().mid(logged).contains(c.logLine)) << c.name;
+  }
+}
+
+TEST_F(XorgDisplayMode, TheThemeIsLaidOutForTheScreenAsTheModeLeavesIt) {
+  struct {
+    const char* size;
+    QSize screen;
+    QRect surface;
+    double scale;
+  } cases[] = {
+      {"1920x1080 32bits", {1920, 1080}, {0, 0, 1920, 1080}, 1.0},
+      {"1280x1024 32bits", {1280, 1024}, {0, 0, 1280, 1024}, 1280.0 / 1920.0},
+      {"1024x768 24bits", {1024, 768}, {0, 0, 1024, 768}, 1024.0 / 1920.0},
+  };
+  for (const auto& c : cases) {
+    TestJukebox jb;
+    jb.InstallTheme();
+    ASSERT_TRUE(Start(jb, QByteArray(c.size) + "\nShowMainZone=true")) << c.size;
+    // Laid out at once, not after the window manager or the server catch up.
+    const ScreenPictureBox& main = jb.form().screen.Picture_Main;
+    EXPECT_EQ(QRect(main.Left(), main.Top(), main.Width(), main.Height()), c.surface) << c.size;
+    EXPECT_EQ(jb.state().theme.ScaleX, c.scale) << c.size;
+    // And the window the server shows is that size.
+    EXPECT_TRUE(WaitUntil([&] { return client().HasTopLevelWindow(c.screen.width(), c.screen.height()); }, 10000))
+        << c.size;
+    EXPECT_EQ(jb.form().size(), c.screen) << c.size;
+    EXPECT_EQ(QRect(main.Left(), main.Top(), main.Width(), main.Height()), c.surface) << c.size;
+    jb.Destroy();
   }
 }
 

@@ -2,17 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <sys/resource.h>
 
 #include <csignal>
 
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 
 namespace melodeck {
 namespace {
 
+using test::LogCapture;
 using test::TempFolder;
 
 struct ReadCase {
@@ -176,6 +180,57 @@ TEST(Ini, BatchWritesAsOneByOneAndSnapshotsStayAsTaken) {
   EXPECT_EQ(SnapshotIni(dir.file("none.ini")).Read("S", "a"), "");
   EXPECT_FALSE(WriteIniBatch(two, {{"S", "a", "6"}, {"S", "", "7"}}));
   EXPECT_EQ(ReadIni(two, "S", "a"), "5");
+}
+
+QByteArray Utf16(const QString& text, bool littleEndian) {
+  QByteArray out(littleEndian ? "\xFF\xFE" : "\xFE\xFF");
+  for (QChar ch : text) {
+    const char lo = char(ch.unicode() & 0xFF), hi = char(ch.unicode() >> 8);
+    out += littleEndian ? lo : hi;
+    out += littleEndian ? hi : lo;
+  }
+  return out;
+}
+
+TEST(Ini, Utf16FilesAreReadAndWrittenBackInUtf16) {
+  for (const bool le : {true, false}) {
+    TempFolder dir;
+    const QString file =
+        dir.write("config.ini", Utf16(QString::fromUtf8("[Main]\r\nTheme=Café Noir\r\n; note\r\n[Key]\r\nhaut=38\r\n"), le));
+    EXPECT_EQ(ReadIni(file, "main", "theme"), QString::fromUtf8("Café Noir")) << le;
+    EXPECT_EQ(IniFileStateOf(file), IniFileState::kText) << le;
+    ASSERT_TRUE(WriteIni(file, "Main", "StartPath", QString::fromUtf8("/música"))) << le;
+    EXPECT_EQ(dir.read("config.ini"),
+              Utf16(QString::fromUtf8("[Main]\r\nTheme=Café Noir\r\nStartPath=/música\r\n; note\r\n[Key]\r\nhaut=38\r\n"), le))
+        << le;
+    ClearIniCache();
+    EXPECT_EQ(ReadIni(file, "Main", "StartPath"), QString::fromUtf8("/música")) << le;
+  }
+}
+
+TEST(Ini, TellsWhatAFileIs) {
+  TempFolder dir;
+  EXPECT_EQ(IniFileStateOf(dir.file("none.ini")), IniFileState::kMissing);
+  EXPECT_EQ(IniFileStateOf(dir.write("a.ini", "[A]\nk=v\n")), IniFileState::kText);
+  EXPECT_EQ(IniFileStateOf(dir.write("b.ini", QByteArray("[A]\nk=\0v\n", 9))), IniFileState::kNotText);
+  QDir().mkpath(dir.file("d.ini"));
+  EXPECT_EQ(IniFileStateOf(dir.file("d.ini")), IniFileState::kUnreadable);
+  EXPECT_FALSE(WriteIni(dir.file("d.ini"), "A", "k", "v"));
+}
+
+TEST(Ini, AFileOver64MiBIsNeitherReadNorReplaced) {
+  TempFolder dir;
+  const QString file = dir.write("huge.ini", "[Main]\nStartPath=/music\n");
+  ASSERT_TRUE(QFile::resize(file, 64LL * 1024 * 1024 + 1));  // sparse: no disk used
+  LogCapture log;
+  EXPECT_EQ(ReadIni(file, "Main", "StartPath"), "");
+  EXPECT_EQ(ReadIni(file, "Main", "StartPath"), "");  // logged once, not at every read
+  EXPECT_EQ(IniFileStateOf(file), IniFileState::kTooLarge);
+  EXPECT_EQ(log.Messages(), QStringList{" : Fichier INI de plus de 64 Mio, non lu : " + file});
+  EXPECT_FALSE(WriteIni(file, "Main", "Theme", "x"));
+  EXPECT_EQ(QFileInfo(file).size(), 64LL * 1024 * 1024 + 1);
+  ASSERT_TRUE(QFile::resize(file, 64LL * 1024 * 1024));  // 64 MiB itself is read
+  EXPECT_EQ(ReadIni(file, "Main", "StartPath"), "/music");
 }
 
 }  // namespace

@@ -50,12 +50,15 @@ TEST(Log, StartsAgainWhenTheOldLogCannotBeMovedAside) {
   EXPECT_EQ(dir.read("melodeck.log.1/keep"), "x");
 }
 
-TEST(Log, UnwritableFileIsIgnored) {
+TEST(Log, LinesThatCannotBeWrittenGoToStandardError) {
   TempFolder dir;
-  LogWriter log(dir.file("no/such/folder/melodeck.log"));
+  const QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
+  LogWriter log(dir.file("no/such/folder/melodeck.log"), [&] { return t.toMSecsSinceEpoch(); });
+  testing::internal::CaptureStderr();
   log.Start({" : start"});
-  log.Write({" : more"});
-  SUCCEED();
+  log.Write({" : more", " : and more"});
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "2024-03-01 18:45:07 : start\r\n2024-03-01 18:45:07 : more\r\n2024-03-01 18:45:07 : and more\r\n");
 }
 
 TEST(Log, NoWriterDropsLines) {
