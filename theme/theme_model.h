@@ -160,9 +160,13 @@ struct ThemeModel {
 };
 
 // Page letter of a side (1 left, 2 right) on double page zoneListPage (0 for the first):
-// A and B on the first double page, C and D on the second. Its character code is also the
-// key code that 33 stands for in a cell's key list.
-inline int PageLetterCode(int zoneListPage, int side) { return 64 + 2 * zoneListPage + side; }
+// A and B on the first double page, C and D on the second, ... Y and Z on the thirteenth;
+// past Z the letters start again at A, so that every label is a letter key that can be typed.
+// Its character code is also the key code that 33 stands for in a cell's key list.
+inline int PageLetterCode(int zoneListPage, int side) {
+  const long long n = 2LL * zoneListPage + side - 1;  // 0 for A
+  return 65 + static_cast<int>(((n % 26) + 26) % 26);
+}
 inline QChar PageLetter(int zoneListPage, int side) { return QChar(PageLetterCode(zoneListPage, side)); }
 
 }  // namespace melodeck

@@ -623,5 +623,18 @@ TEST(PageLetterTest, TwoLettersPerDoublePage) {
   EXPECT_EQ(PageLetterCode(2, 2), 70);
 }
 
+TEST(PageLetterTest, StartsAgainAtAPastZ) {
+  struct Case {
+    int page, side;
+    char16_t letter;
+  } cases[] = {{12, 1, u'Y'}, {12, 2, u'Z'}, {13, 1, u'A'}, {13, 2, u'B'},
+               {25, 2, u'Z'}, {95, 1, u'I'}, {95, 2, u'J'}, {16383, 2, u'H'}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(PageLetter(c.page, c.side), QChar(c.letter)) << c.page << "/" << c.side;
+    EXPECT_GE(PageLetterCode(c.page, c.side), 65);
+    EXPECT_LE(PageLetterCode(c.page, c.side), 90);
+  }
+}
+
 }  // namespace
 }  // namespace melodeck
