@@ -1,6 +1,8 @@
 #include "render/draw_text.h"
 
 #include "platform/log/log.h"
+#include "render/pixel_math.h"
+#include "render/title_rules.h"
 
 #include <QSet>
 #include <QStringList>
@@ -29,17 +31,6 @@ int ColourPart(const QStringList& parts, int i, bool& bad) {
   if (n < 0 || n > 255) bad = true;
   return static_cast<int>(std::clamp(n, 0.0, 255.0));
 }
-
-// Removes the last character, never half of a surrogate pair.
-void DropLastCharacter(QString& text) {
-  const qsizetype n = text.size();
-  if (n >= 2 && text.at(n - 1).isLowSurrogate() && text.at(n - 2).isHighSurrogate())
-    text.chop(2);
-  else
-    text.chop(1);
-}
-
-int NearestEven(double v) { return static_cast<int>(std::nearbyint(v)); }
 
 }  // namespace
 
