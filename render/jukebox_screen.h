@@ -4,6 +4,8 @@
 
 #include "imaging/alpha_image.h"
 #include "platform/surface/picture_box.h"
+#include "render/cover_cache.h"
+#include "render/playlist_rows.h"
 
 namespace melodeck {
 
@@ -43,6 +45,10 @@ class JukeboxScreen {
   // zone-list paint never changes it: a cover read from a file, or a picture taken from a tag.
   cAlphaImage BigCoverImage;
   PictureBox Picture_BigCover;
+
+  // The painters' own memory: covers ready to draw, and the queue rows the boxes draw from.
+  CoverCache covers;
+  PlaylistRows playlistRows;
 
   // The video window on a second monitor (keyboard/), or nullptr when there is none.
   VideoWindowHost* Form_Video = nullptr;

@@ -96,7 +96,8 @@ class ScreenPictureBox : public QWidget, public PictureBox {
   int Top() const { return y(); }
   // Places and sizes the box (the buffer follows the size and is cleared).
   void Move(int left, int top, int width, int height);
-  bool Visible() const { return isVisible(); }
+  // The box's own visible flag, also while the window that holds it is not on screen.
+  bool Visible() const { return !isHidden(); }
   void SetVisible(bool visible) { setVisible(visible); }
   // The window handle: parent of the video window.
   QWidget* hWnd() { return this; }
