@@ -42,8 +42,8 @@ void DrawRow(JukeboxState& s, JukeboxScreen& screen, int row) {
   const int top = row * rowH;                  // in the tall picture
   const int y = (row - r.firstRow) * rowH;     // in the boxes
   ThemeSkins& k = s.skins;
-  RenderSkin(k.PngPlaylist, screen.Picture_Playlist, 0, y, rowW, rowH, r.pieceX, r.pieceY, rowW, rowH);
-  RenderSkin(k.PngPlaylist, screen.Picture_PlaylistHilight, 0, y, rowW, rowH, r.pieceX, r.pieceY, rowW, rowH);
+  RenderSkin(k.PngPlaylist, screen.Picture_Playlist, 0, y, rowW, rowH, r.backX, r.backY, rowW, rowH);
+  RenderSkin(k.PngPlaylist, screen.Picture_PlaylistHilight, 0, y, rowW, rowH, r.backX, r.backY, rowW, rowH);
   RenderSkin(k.PngPlaylistPlaylistHilight, screen.Picture_PlaylistHilight, 0, y, rowW, rowH, 0, 0, rowW, rowH);
   if (row >= int(r.titles.size())) return;
 
@@ -128,8 +128,8 @@ void DrawPlaylist(JukeboxState& s, JukeboxScreen& screen) {
   r.rowCount = count + kBlankRows;
   r.titles.assign(q.PlaylistTitle.begin() + 1, q.PlaylistTitle.begin() + 1 + count);
   r.style = s.theme.BlockPlaylistPlaylist;
-  r.pieceX = r.style.Box.X;
-  r.pieceY = r.style.Box.Y;
+  r.backX = r.style.Box.X;
+  r.backY = r.style.Box.Y;
   r.touch = s.config.TactileMode == u"true";
   r.selected = q.PlaylistSelected;
   r.firstRow = r.heldRows = 0;

@@ -16,7 +16,7 @@ struct PlaylistRows {
   int rowCount = 0;   // the entries and the seven blank rows below them
   std::vector<QString> titles;  // PlaylistTitle 1..PlaylistCount as they were
   TextBoxStyle style;           // BlockPlaylistPlaylist
-  int pieceX = 0, pieceY = 0;   // the row background: playlist.png at the viewport's place
+  int backX = 0, backY = 0;   // the row background: playlist.png at the viewport's place
   bool touch = false;           // Picture_PlaylistTmp is kept too
   int selected = 0;             // PlaylistSelected
   // The rows in the boxes: firstRow .. firstRow + heldRows - 1, from y = 0.

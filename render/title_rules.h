@@ -1,6 +1,6 @@
 #pragma once
 // How the painters turn a file or folder name into the texts on screen. The main zone, the
-// zone list and the queue each have their own rule; they share the pieces below. Every
+// zone list and the queue each have their own rule; they share the steps below. Every
 // replacement is exact and case-sensitive (".MP3" is not an extension here).
 
 #include <QString>

@@ -52,7 +52,7 @@ TEST_F(PlaylistPainterTest, EmptyQueueIsSevenBlankRows) {
   const QImage normal = Tall(&JukeboxScreen::Picture_Playlist);
   const QImage hilight = Tall(&JukeboxScreen::Picture_PlaylistHilight);
   for (int row = 1; row < 7; ++row) {
-    EXPECT_EQ(Row(normal, row, 48), Row(normal, 0, 48)) << row;  // every row the same piece
+    EXPECT_EQ(Row(normal, row, 48), Row(normal, 0, 48)) << row;  // every row the same background
     EXPECT_EQ(Row(hilight, row, 48), Row(hilight, 0, 48)) << row;
   }
   EXPECT_NE(Row(normal, 0, 48), Row(hilight, 0, 48));  // the bar
