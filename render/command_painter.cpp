@@ -1,6 +1,7 @@
 // DrawCommand: the rows of the command group shown, normal and under the cursor.
 #include "render/painters.h"
 
+#include "model/theme_assets.h"
 #include "platform/log/log.h"
 #include "render/painter_support.h"
 
@@ -53,7 +54,7 @@ void DrawCommand(JukeboxState& s, JukeboxScreen& screen) {
   const int g = s.command.CommandCurrentId;
   const int count = g >= 0 && g < kCommandGroups ? s.command.CommandNb[size_t(g)] : 0;
   const int rowW = k.PngCommandListbox.Width();
-  const int rowH = k.PngCommandListbox.Height();
+  const int rowH = CommandRowHeight(k);  // the height the screen and the touch rows use
   // Rows that nothing draws (a key entry) show the cleared black.
   for (PictureBox* box : {&screen.Picture_Command, &screen.Picture_CommandHilight}) {
     box->SetBackColor(Qt::black);

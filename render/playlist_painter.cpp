@@ -7,6 +7,7 @@
 // boxes as they are written, so every row looks exactly as it would in the whole picture.
 #include "render/painters.h"
 
+#include "model/theme_assets.h"
 #include "platform/log/log.h"
 #include "render/draw_text.h"
 #include "render/painter_support.h"
@@ -124,7 +125,7 @@ void DrawPlaylist(JukeboxState& s, JukeboxScreen& screen) {
   PlaylistRows& r = screen.playlistRows;
   const int count = std::clamp(q.PlaylistCount, 0, kPlaylistMax);
   r.rowWidth = s.skins.PngPlaylistPlaylistHilight.Width();
-  r.rowHeight = s.skins.PngPlaylistPlaylistHilight.Height();
+  r.rowHeight = PlaylistRowHeight(s.skins);  // the height the screen and the touch rows use
   r.rowCount = count + kBlankRows;
   r.titles.assign(q.PlaylistTitle.begin() + 1, q.PlaylistTitle.begin() + 1 + count);
   r.style = s.theme.BlockPlaylistPlaylist;

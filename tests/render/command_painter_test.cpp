@@ -89,9 +89,11 @@ TEST_F(CommandPainterTest, KeyRowStaysBlackInBothBoxes) {
 
 TEST_F(CommandPainterTest, NoRowSkinGivesEmptyBoxes) {
   j.s.skins.PngCommandListbox.DestroyDIB();
-  Paint(1);
-  EXPECT_EQ(j.screen.Picture_Command.Height(), 0);
-  EXPECT_EQ(j.screen.Picture_CommandHilight.Width(), 0);
+  const auto calls = Paint(1);
+  EXPECT_EQ(j.screen.Picture_Command.Width(), 0);
+  EXPECT_EQ(j.screen.Picture_CommandHilight.Height(), 0);
+  ASSERT_EQ(calls.size(), 20u);
+  EXPECT_EQ(calls[18].y, 5 * 40);  // rows keep the height the touch rows use
 }
 
 TEST_F(CommandPainterTest, DefaultThemeProbe) {

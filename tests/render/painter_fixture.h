@@ -12,7 +12,9 @@
 
 #include "model/state.h"
 #include "platform/log/log.h"
+#include "model/theme_assets.h"
 #include "render/jukebox_screen.h"
+#include "render/surface_sizing.h"
 #include "support/temp_folder.h"
 #include "theme/theme_ini.h"
 
@@ -45,53 +47,16 @@ class LogCapture {
   ScopedLogWriter scoped_;
 };
 
-inline void LoadSkin(cAlphaImage& skin, const QString& theme, const char* name) {
-  skin.DestroyDIB();
-  skin.LoadPicture_File(theme + "/" + QString::fromLatin1(name));
-}
-
+// The default theme's skins, decoded once per test program and copied for each jukebox.
 inline void LoadDefaultSkins(ThemeSkins& k, const QString& theme) {
-  struct Skin {
-    cAlphaImage ThemeSkins::*field;
-    const char* file;
-  } skins[] = {
-      {&ThemeSkins::PngFade, "fade.png"},
-      {&ThemeSkins::PngWait, "wait.png"},
-      {&ThemeSkins::PngZoneList, "zonelist.png"},
-      {&ThemeSkins::PngZoneListHilight, "zonelist_hilight.png"},
-      {&ThemeSkins::PngZoneListWithNumTrack, "zonelistWithNumTrack.png"},
-      {&ThemeSkins::PngZoneListWithNumTrackHilight, "zonelistWithNumTrack_hilight.png"},
-      {&ThemeSkins::PngZoneListNowPlaying, "zonelist_nowplaying.png"},
-      {&ThemeSkins::PngZoneListComingNext, "zonelist_comingnext.png"},
-      {&ThemeSkins::PngZoneListVideo, "zonelist_video.png"},
-      {&ThemeSkins::PngZoneListNavigation, "zonelist_navigation.png"},
-      {&ThemeSkins::PngMain, "main.png"},
-      {&ThemeSkins::PngMainActiveSelected, "main_active_selected.png"},
-      {&ThemeSkins::PngMainActiveSelectedHilight, "main_active_selected_hilight.png"},
-      {&ThemeSkins::PngMainActiveUnselected, "main_active_unselected.png"},
-      {&ThemeSkins::PngMainActiveUnselectedHilight, "main_active_unselected_hilight.png"},
-      {&ThemeSkins::PngPlaylist, "playlist.png"},
-      {&ThemeSkins::PngPlaylistActiveSelected, "playlist_active_selected.png"},
-      {&ThemeSkins::PngPlaylistActiveSelectedHilight, "playlist_active_selected_hilight.png"},
-      {&ThemeSkins::PngPlaylistActiveUnselected, "playlist_active_unselected.png"},
-      {&ThemeSkins::PngPlaylistActiveUnselectedHilight, "playlist_active_unselected_hilight.png"},
-      {&ThemeSkins::PngPlaylistPlaylistHilight, "playlist_playlisthilight.png"},
-      {&ThemeSkins::PngCommand, "command.png"},
-      {&ThemeSkins::PngCommandHilight, "command_hilight.png"},
-      {&ThemeSkins::PngCommandListbox, "command_listbox.png"},
-      {&ThemeSkins::PngCommandListboxHilight, "command_listbox_hilight.png"},
-      {&ThemeSkins::PngCommandBtn, "command_btn.png"},
-      {&ThemeSkins::PngCommandBtnHilight, "command_btn_hilight.png"},
-  };
-  // Decoded once per test program, copied for each jukebox.
   static ThemeSkins* decoded = [&] {
     auto* d = new ThemeSkins;
-    for (const Skin& s : skins) LoadSkin(d->*s.field, theme, s.file);
+    LoadThemeSkins(theme, *d);
     return d;
   }();
-  for (const Skin& s : skins) {
-    (k.*s.field).DestroyDIB();
-    (decoded->*s.field).CopyImageTo(k.*s.field);
+  for (const SkinFile& f : ThemeSkinFiles()) {
+    (k.*f.skin).DestroyDIB();
+    (decoded->*f.skin).CopyImageTo(k.*f.skin);
   }
 }
 
@@ -102,16 +67,9 @@ struct PainterJukebox {
     ReadThemeIni(theme, "horizontal", &s.theme);
     LoadThemePositionPistes(theme, &s.theme);
     LoadDefaultSkins(s.skins, theme);
-    s.theme.ScaleX = s.theme.ScaleY = 1.0;
-    const ButtonRect& z = s.theme.ZoneListRect;
-    for (PictureBox* cache : {&screen.Picture_Cache, &screen.Picture_CacheHilight}) {
-      cache->SetBackColor(Qt::black);
-      cache->SetSize(z.X + z.W, z.Y + z.H);
-      SetStretchBltMode(cache->hDC(), HALFTONE);
-    }
-    screen.Picture_Main.SetSize(1920, 1080);
     Configuration& c = s.config;
     c.ShowMainZone = c.ShowPlaylistZone = c.ShowCommandZone = "true";
+    SizeJukeboxSurface(s, screen, QSize(1920, 1080));  // the design's own size: scale 1
     c.ShowFolderCover = c.ShowFileCover = c.ShowCover = c.ShowBigCover = c.ShowMp3CoverTag = c.ShowTrackNum = "true";
     c.ManageCoin = "false";
     c.PlayTransitionSound = "false";
