@@ -1,7 +1,7 @@
 // DrawCellCover: a zone-list cell's cover, from a file beside the music or from the tags.
 #include "render/cell_covers.h"
 
-#include "imaging/tagged/picture_from_bytes.h"
+#include "imaging/tagged/tag_cover.h"
 #include "platform/fs/fs.h"
 #include "render/painter_support.h"
 
@@ -54,9 +54,9 @@ void DrawCoverFile(JukeboxScreen& screen, const QString& file, const Box& b) {
   screen.covers.Insert(key, std::move(cover));
 }
 
-// The pictures of an audio file's tags: every "other" or "front cover" picture that decodes
-// is stretched into the box in turn, so the last one shows; one that no decoder reads is
-// skipped. Answers the mark: some picture was drawn.
+// The pictures of an audio file's tags: of the "other" and "front cover" pictures, the last
+// that decodes shows (each would be stretched over the one before); one that no decoder reads
+// is skipped. Answers the mark: some picture was drawn.
 bool DrawTagPictures(JukeboxState& s, JukeboxScreen& screen, const QString& path, const Box& b) {
   DeviceContext* cacheDC = screen.Picture_Cache.hDC();
   const QString key = CoverCache::Key(CoverCache::Source::Of(path), QStringLiteral("tags ") + BoxText(b) + u' ' +
@@ -66,22 +66,10 @@ bool DrawTagPictures(JukeboxState& s, JukeboxScreen& screen, const QString& path
     return hit->mark;
   }
   CoverCache::Cover cover;
-  cTaggedImages& tags = s.TaggedImages;
-  if (tags.LoadTagged_Images(path) > 0) {
-    const int count = tags.ImageCount();
-    for (int i = 1; i <= count; ++i) {
-      const int formatClass = PictureFormatClass(tags.ImageType(i));
-      const int category = tags.ImageCategory(i);
-      if (category != 0 && category != 3) continue;
-      QByteArray bytes;
-      if (!tags.ExtractImageData(i, bytes)) continue;
-      std::optional<QImage> picture;
-      if (formatClass < 4) picture = PictureFromBytes(bytes);
-      if (!picture) picture = PictureFromBytesGDIplus(bytes, screen.Picture_TmpCover.BackColor());
-      if (!picture) continue;
-      screen.Picture_TmpCover.SetPicture(*picture);
-      cover.mark = true;
-      if (b.w <= 0 || b.h <= 0) continue;
+  if (std::optional<QImage> picture = TagCoverPicture(s.TaggedImages, path, screen.Picture_TmpCover.BackColor())) {
+    screen.Picture_TmpCover.SetPicture(*picture);
+    cover.mark = true;
+    if (b.w > 0 && b.h > 0) {
       // Stretched as into the cache, at the box's own size.
       PictureBox scaled(b.w, b.h);
       SetStretchBltMode(scaled.hDC(), cacheDC->stretchMode);
@@ -97,18 +85,6 @@ bool DrawTagPictures(JukeboxState& s, JukeboxScreen& screen, const QString& path
 }
 
 }  // namespace
-
-int PictureFormatClass(const QString& formatText) {
-  struct Entry {
-    const char* text;
-    int formatClass;
-  };
-  static constexpr Entry kClasses[] = {{"JPG", 1}, {"JPEG", 1}, {"PNG", 4},      {"BMP", 0}, {"BITMAP", 0},
-                                       {"GIF", 2}, {"METAFILE", 3}, {"WMF", 3}, {"TIF", 5}};
-  for (const Entry& e : kClasses)
-    if (formatText.contains(QLatin1String(e.text), Qt::CaseInsensitive)) return e.formatClass;
-  return 6;
-}
 
 bool DrawCellCover(JukeboxState& s, JukeboxScreen& screen, FolderIndex& folders, int side, int cell, int k) {
   const ThemeModel& t = s.theme;

@@ -11,9 +11,4 @@ namespace melodeck {
 // caches and answers whether the cell counts as having a cover.
 bool DrawCellCover(JukeboxState& s, JukeboxScreen& screen, FolderIndex& folders, int side, int cell, int k);
 
-// The format class of a tag picture's format text (its MIME type): 1 JPEG, 4 PNG, 0 bitmap,
-// 2 GIF, 3 metafile, 5 TIFF, 6 anything else; below 4 the system's picture loader is tried
-// first.
-int PictureFormatClass(const QString& formatText);
-
 }  // namespace melodeck

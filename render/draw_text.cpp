@@ -1,7 +1,7 @@
 #include "render/draw_text.h"
 
 #include "platform/log/log.h"
-#include "render/pixel_math.h"
+#include "render/placement.h"
 #include "render/title_rules.h"
 
 #include <QSet>
@@ -83,7 +83,7 @@ void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int 
     }
   }
   Dest.SetTextColor(QColor(red, green, blue));
-  Dest.TextOutA(NearestEven(x), NearestEven(y), text);
+  Dest.TextOutA(ToPixel(x), ToPixel(y), text);
 }
 
 }  // namespace melodeck

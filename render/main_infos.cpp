@@ -4,7 +4,7 @@
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "render/painter_support.h"
-#include "render/pixel_math.h"
+#include "render/placement.h"
 #include "render/title_rules.h"
 
 namespace melodeck {
@@ -88,14 +88,14 @@ bool Lookup(const JukeboxState& s, const QString& word, MainInfos* out) {
 void DrawLine(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& line, const QString& text, bool drawText) {
   const ThemeModel& t = s.theme;
   const ButtonRect& r = line.Box;
-  const int x = NearestEven((t.BlockMainX + r.X) * t.ScaleX);
-  const int y = NearestEven((t.BlockMainY + r.Y) * t.ScaleY);
-  const int w = NearestEven(r.W * t.ScaleX);
-  const int h = NearestEven(r.H * t.ScaleY);
+  const int x = ToPixel((t.BlockMainX + r.X) * t.ScaleX);
+  const int y = ToPixel((t.BlockMainY + r.Y) * t.ScaleY);
+  const int w = ToPixel(r.W * t.ScaleX);
+  const int h = ToPixel(r.H * t.ScaleY);
   RenderSkin(s.skins.PngMain, screen.Picture_Main, x, y, w, h, r.X, r.Y, r.W, r.H);
   if (drawText) {
     DrawStyledText(screen.Picture_Main, text.toUpper(), x, y, w, h, line.Normal,
-                   NearestEven(line.Normal.FontSize * t.ScaleX), QStringLiteral("center"), QStringLiteral("center"));
+                   ToPixel(line.Normal.FontSize * t.ScaleX), QStringLiteral("center"), QStringLiteral("center"));
   }
 }
 

@@ -5,7 +5,7 @@
 #include "platform/text/leading_number.h"
 #include "platform/toolkit/screen.h"
 #include "render/painter_support.h"
-#include "render/pixel_math.h"
+#include "render/placement.h"
 
 #include <algorithm>
 
@@ -58,22 +58,22 @@ void DrawMiniVideo(JukeboxState& s, JukeboxScreen& screen) {
   // Over the command block: its skin restored first, then the window inside its margin.
   const ThemeModel& t = s.theme;
   cAlphaImage& command = s.skins.PngCommand;
-  RenderWholeSkin(command, screen.Picture_Main, NearestEven(t.BlockCommandX * t.ScaleX),
-                  NearestEven(t.BlockCommandY * t.ScaleY), NearestEven(command.Width() * t.ScaleX),
-                  NearestEven(command.Height() * t.ScaleY));
+  RenderWholeSkin(command, screen.Picture_Main, ToPixel(t.BlockCommandX * t.ScaleX),
+                  ToPixel(t.BlockCommandY * t.ScaleY), ToPixel(command.Width() * t.ScaleX),
+                  ToPixel(command.Height() * t.ScaleY));
   screen.Picture_Main.Refresh();
   if (secondScreen) {
     FillSecondScreen(s, screen, *window);
     return;
   }
   window->SetWindowStyle(kVideoWindowStyle);
-  window->SetLeft(NearestEven((t.BlockCommandX + 7) * t.ScaleX));
-  window->SetTop(NearestEven((t.BlockCommandY + 7) * t.ScaleY));
+  window->SetLeft(ToPixel((t.BlockCommandX + 7) * t.ScaleX));
+  window->SetTop(ToPixel((t.BlockCommandY + 7) * t.ScaleY));
   // A short command group gives a small, even negative height: a window is at least 1 x 1.
-  window->SetWidth(std::max(NearestEven((screen.Picture_Command.Width() - 14) * t.ScaleX), 1));
-  window->SetHeight(std::max(NearestEven((screen.Picture_Command.Height() - 14) * t.ScaleY), 1));
+  window->SetWidth(std::max(ToPixel((screen.Picture_Command.Width() - 14) * t.ScaleX), 1));
+  window->SetHeight(std::max(ToPixel((screen.Picture_Command.Height() - 14) * t.ScaleY), 1));
   const int w = window->Width(), h = window->Height(), top = window->Top();
-  window->SetTop(NearestEven(top + (w - h) / 2.0));
+  window->SetTop(ToPixel(top + (w - h) / 2.0));
   window->SetOwner(screen.Picture_Main.hWnd());
 }
 

@@ -11,7 +11,7 @@
 #include "platform/log/log.h"
 #include "render/draw_text.h"
 #include "render/painter_support.h"
-#include "render/pixel_math.h"
+#include "render/placement.h"
 #include "render/title_rules.h"
 
 #include <algorithm>
@@ -49,7 +49,7 @@ void DrawRow(JukeboxState& s, JukeboxScreen& screen, int row) {
   if (row >= int(r.titles.size())) return;
 
   const QueueTitle text = SplitQueueTitle(r.titles[size_t(row)]);
-  const int h = NearestEven(rowH / 2.0);
+  const int h = ToPixel(rowH / 2.0);
   const int dy = r.firstRow * rowH;
   const QString left = QStringLiteral("left"), center = QStringLiteral("center");
   struct Look {
@@ -62,7 +62,7 @@ void DrawRow(JukeboxState& s, JukeboxScreen& screen, int row) {
   for (const Look& look : looks) {
     ShiftedText into(look.box, dy);
     const int titleY = top + look.decal + 1;
-    const int artistY = NearestEven(top + rowH / 2.0 + look.decal - 1);
+    const int artistY = ToPixel(top + rowH / 2.0 + look.decal - 1);
     DrawText(into, text.Title, 5, titleY, rowW - 5, h, look.style.Font, look.style.FontSize, look.style.FontColor,
              left, center);
     DrawText(into, text.Artist, 5, artistY, rowW - 5, h, look.style.Font, look.style.FontSize, look.style.FontColor,

@@ -1,7 +1,9 @@
 // The playlist block: its background, buttons and the viewport onto the queue.
 #include <algorithm>
 
+#include "model/theme_assets.h"
 #include "render/composition_steps.h"
+#include "render/painters.h"
 #include "render/screen_copy.h"
 #include "render/zone_block.h"
 
@@ -31,7 +33,7 @@ void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen) {
 
   const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
   const int vx = bx + view.X, vy = by + view.Y, vw = view.W, vh = view.H;
-  const int h = k.PngPlaylistPlaylistHilight.Height();
+  const int h = PlaylistRowHeight(k);  // the row height DrawPlaylist laid the rows out with
   if (c.TactileMode == QLatin1String("true")) {
     TouchState& touch = s.touch;
     double y = touch.PlaylistScrollY;
@@ -39,18 +41,24 @@ void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen) {
     // The last row may rise to the viewport's bottom edge, no higher; a short queue stays at
     // the top.
     y = std::max(y, 0.0);
-    y = std::min(y, double(screen.Picture_Playlist.Height()) - 7.0 * h - vh);
+    y = std::min(y, double(PlaylistRowsHeight(screen)) - 7.0 * h - vh);
     y = std::max(y, 0.0);
     if (touch.PlaylistDragging != 1) touch.PlaylistScrollY = ToInt16(y);
-    DesignBoxCopy(main, t, screen.Picture_PlaylistTmp, {0, ToPixel(y), vw, vh}, vx, vy);
+    // The queue boxes hold a window of the rows: the band's place in them.
+    const int from = PlaylistRowsAt(s, screen, ToPixel(y), vh);
+    DesignBoxCopy(main, t, screen.Picture_PlaylistTmp, {0, from, vw, vh}, vx, vy);
     return;
   }
   // Keys: the queue from the highlighted row down, that row drawn again highlighted. Rows
   // outside the queue's box (above it while no row is highlighted) keep the background.
   const int selected = q.PlaylistSelected;
   const int band = std::min((q.PlaylistCount + 1 - selected) * h, vh);
-  DesignBoxCopy(main, t, screen.Picture_Playlist, {0, (selected - 1) * h, vw, band}, vx, vy);
-  if (selected > 0) DesignBoxCopy(main, t, screen.Picture_PlaylistHilight, {0, (selected - 1) * h, vw, h}, vx, vy);
+  const int from = PlaylistRowsAt(s, screen, (selected - 1) * h, band);
+  DesignBoxCopy(main, t, screen.Picture_Playlist, {0, from, vw, band}, vx, vy);
+  if (selected > 0) {
+    const int row = PlaylistRowsAt(s, screen, (selected - 1) * h, h);
+    DesignBoxCopy(main, t, screen.Picture_PlaylistHilight, {0, row, vw, h}, vx, vy);
+  }
 }
 
 }  // namespace melodeck

@@ -8,7 +8,7 @@
 #include "render/cell_covers.h"
 #include "render/folder_index.h"
 #include "render/painter_support.h"
-#include "render/pixel_math.h"
+#include "render/placement.h"
 #include "render/title_rules.h"
 
 #include <algorithm>
@@ -151,14 +151,14 @@ void DrawCell(JukeboxState& s, JukeboxScreen& screen, FolderIndex& folders, int 
       const double lh = sizes[i] + 5;
       PictureBox& box = i == 0 ? screen.Picture_Cache : screen.Picture_CacheHilight;
       const FontStyle& style = i == 0 ? titleStyle.Normal : titleStyle.Hilight;
-      DrawStyledText(box, text.Title, line.x, NearestEven(oy + titleY - lh / 2), line.w, line.h, style, sizes[i],
+      DrawStyledText(box, text.Title, line.x, ToPixel(oy + titleY - lh / 2), line.w, line.h, style, sizes[i],
                      kCenter, kCenter);
     }
     for (int i = 0; i < 2; ++i) {
       const double lh = sizes[i] + 5;
       PictureBox& box = i == 0 ? screen.Picture_Cache : screen.Picture_CacheHilight;
       const FontStyle& style = i == 0 ? artistStyle.Normal : artistStyle.Hilight;
-      DrawStyledText(box, text.Artist, line.x, NearestEven(oy + titleY - lh / 2 + lh), line.w, line.h, style,
+      DrawStyledText(box, text.Artist, line.x, ToPixel(oy + titleY - lh / 2 + lh), line.w, line.h, style,
                      style.FontSize, kCenter, kCenter);
     }
     return;

@@ -30,6 +30,11 @@ struct Queue {
     test::FillPattern(f.screen.Picture_PlaylistTmp, 432, height);
     f.screen.Picture_PlaylistHilight.SetSize(432, height);
     test::Fill(f.screen.Picture_PlaylistHilight, kRowHilight);
+    // The boxes hold every row, as if DrawPlaylist had drawn them all.
+    PlaylistRows& rows = f.screen.playlistRows;
+    rows.rowWidth = 432;
+    rows.rowHeight = kRow;
+    rows.rowCount = rows.heldRows = count + 7;
   }
   // The viewport's pixel (x, y), design pixels from its top-left corner, at scale 1.
   QColor View(int x, int y) const {
