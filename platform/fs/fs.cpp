@@ -5,6 +5,9 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+
+#include <unistd.h>
 
 namespace melodeck {
 
@@ -70,6 +73,20 @@ bool ReadWholeFile(const QString& path, std::int64_t maxBytes, QByteArray* out) 
   // read as far as it was when we looked.
   *out = f.read(info.size());
   return true;
+}
+
+bool WriteWholeFileAtomically(const QString& path, const QByteArray& bytes) {
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly)) return false;
+  if (out.write(bytes) != bytes.size()) {
+    out.cancelWriting();
+    return false;
+  }
+  if (!out.flush() || ::fsync(out.handle()) != 0) {
+    out.cancelWriting();
+    return false;
+  }
+  return out.commit();
 }
 
 }  // namespace melodeck

@@ -39,4 +39,9 @@ QString ResolveNoCase(const QString& folder, const QString& name);
 // Reads a whole regular file of at most maxBytes; false for anything else.
 bool ReadWholeFile(const QString& path, std::int64_t maxBytes, QByteArray* out);
 
+// Replaces the file with these bytes through a temporary file in the same folder that is
+// flushed to the disk and renamed over it, so a crash leaves the old file or the new one,
+// never a part. False (the old file left whole) when it cannot be written.
+bool WriteWholeFileAtomically(const QString& path, const QByteArray& bytes);
+
 }  // namespace melodeck

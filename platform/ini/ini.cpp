@@ -3,17 +3,17 @@
 #include <QByteArray>
 #include <QFile>
 #include <QHash>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/fs/fs.h"
 #include "platform/log/log.h"
 #include "platform/text/fold_case.h"
 
@@ -174,6 +174,7 @@ struct CacheEntry {
 
 std::mutex g_mutex;
 std::unordered_map<std::string, CacheEntry> g_cache;
+std::unordered_map<std::string, std::unique_ptr<std::mutex>> g_writeLocks;  // one per file written
 
 // The file's bytes as UTF-8 lines: a file with a UTF-16 byte-order mark (as Windows editors
 // save them) is converted; others are taken as they are.
@@ -235,20 +236,6 @@ const Key* Find(const Parsed& p, const QString& section, const QString& key, con
   *sec = &s;
   const auto ki = s.index.constFind(FoldCase(key));
   return ki == s.index.cend() ? nullptr : &s.keys[size_t(*ki)];
-}
-
-bool WriteAtomically(const QString& file, const QByteArray& bytes) {
-  QSaveFile out(file);
-  if (!out.open(QIODevice::WriteOnly)) return false;
-  if (out.write(bytes) != bytes.size()) {
-    out.cancelWriting();
-    return false;
-  }
-  if (!out.flush() || ::fsync(out.handle()) != 0) {
-    out.cancelWriting();
-    return false;
-  }
-  return out.commit();
 }
 
 }  // namespace
@@ -376,18 +363,32 @@ bool WriteIniBatch(const QString& file, const std::vector<IniWrite>& writes) {
     if (w.section.isEmpty() || w.key.isEmpty()) return false;
     if (w.value.contains(u'\n') || w.value.contains(u'\r')) return false;
   }
-  std::lock_guard lock(g_mutex);
-  const std::shared_ptr<const Parsed> p = Load(file);
+  // Writers of one file take turns; the cache's lock is held only to look up and store, so a
+  // long write (a large stats.ini on a worker thread) never holds up readers of other files.
+  std::mutex* fileLock = nullptr;
+  {
+    std::lock_guard lock(g_mutex);
+    auto& slot = g_writeLocks[file.toStdString()];
+    if (!slot) slot = std::make_unique<std::mutex>();
+    fileLock = slot.get();
+  }
+  std::lock_guard writing(*fileLock);
+  std::shared_ptr<const Parsed> p;
+  {
+    std::lock_guard lock(g_mutex);
+    p = Load(file);
+  }
   // A file that was not read whole cannot be rewritten without losing what it holds.
   if (p->state == IniFileState::kTooLarge || p->state == IniFileState::kUnreadable) return false;
   const QByteArray utf8 = ApplyWrites(*p, writes);
-  if (!WriteAtomically(file, FromUtf8Lines(utf8, p->encoding))) return false;
+  if (!WriteWholeFileAtomically(file, FromUtf8Lines(utf8, p->encoding))) return false;
   CacheEntry entry;
   entry.stamp = StampOf(file);
   auto parsed = std::make_shared<Parsed>(Parse(utf8));
   parsed->encoding = p->encoding;
   parsed->state = p->state == IniFileState::kMissing ? IniFileState::kText : p->state;
   entry.parsed = parsed;
+  std::lock_guard lock(g_mutex);
   g_cache.insert_or_assign(file.toStdString(), std::move(entry));
   return true;
 }
