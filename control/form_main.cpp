@@ -68,6 +68,7 @@ Form_Main::~Form_Main() {
   quitting_ = true;
   Timer1.stop();
   tmrSpectrum.stop();
+  playCounts.Flush();
   displayMode.RestoreIfChanged(state.display);
 }
 
@@ -170,6 +171,7 @@ void Form_Main::ExitProgram(int status) {
   quitting_ = true;  // giving the mode back pumps events: no handler may run meanwhile
   exitStatus_ = status;
   Timer1.stop();
+  playCounts.Flush();  // a count made just before the end is in stats.ini
   tmrSpectrum.stop();
   media.Free();
   CloseLedController(*this);

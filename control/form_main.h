@@ -8,8 +8,10 @@
 
 #include "control/display_mode.h"
 #include "control/led_controller.h"
+#include "control/play_count_writer.h"
 #include "model/state.h"
 #include "platform/log/log.h"
+#include "platform/toolkit/wait.h"
 #include "render/jukebox_screen.h"
 
 namespace melodeck {
@@ -93,6 +95,8 @@ class Form_Main : public QWidget {
   LedController leds;  // the serial LED controller (its port MSComm1)
   SettingsWindow* settingsWindow;
   OnScreenKeyboard* keyboardWindow;
+  PlayCountWriter playCounts;  // stats.ini, written off the window thread; the end waits for it
+  MillisClock waitClock;       // the clock of the actions' blinks; empty = the monotonic clock
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;

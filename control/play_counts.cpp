@@ -1,10 +1,13 @@
 #include "control/play_counts.h"
 
+#include <QHash>
+
 #include <limits>
 #include <vector>
 
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
+#include "platform/text/fold_case.h"
 
 namespace melodeck {
 
@@ -26,20 +29,33 @@ std::int64_t ReadPlayCount(const QString& programFolder, const QString& key) {
 }
 
 bool CountChosenTrack(const QString& programFolder, const QString& trackName, const QString& folder) {
+  return CountChosenTracks(programFolder, {{trackName, folder}});
+}
+
+bool CountChosenTracks(const QString& programFolder, const std::vector<ChosenTrack>& tracks) {
   const QString file = StatsIniFile(programFolder);
   const IniSnapshot now = SnapshotIni(file);
   std::vector<IniWrite> writes;
+  QHash<QString, size_t> written;  // case-folded key -> its write: keys match without regard to case
   auto bump = [&](const QString& key) {
     if (key.isEmpty()) return;
-    // Keys never repeat: a track name holds no "/" and every folder path begins with one.
-    std::int64_t c = ParseCount(now.Read(kPayingCount, key));
+    const QString folded = FoldCase(key);
+    const auto it = written.constFind(folded);
+    std::int64_t c = ParseCount(it == written.cend() ? now.Read(kPayingCount, key) : writes[*it].value);
     if (c < std::numeric_limits<std::int64_t>::max()) ++c;
+    if (it != written.cend()) {
+      writes[*it].value = QString::number(c);
+      return;
+    }
+    written.insert(folded, writes.size());
     writes.push_back({kPayingCount, key, QString::number(c)});
   };
-  bump(trackName);
-  const QString start = NormalizeFolderPath(folder);
-  for (QString p = start; !p.isEmpty(); p = ParentFolder(p)) bump(p);
-  return WriteIniBatch(file, writes);
+  for (const ChosenTrack& t : tracks) {
+    bump(t.trackName);
+    const QString start = NormalizeFolderPath(t.folder);
+    for (QString p = start; !p.isEmpty(); p = ParentFolder(p)) bump(p);
+  }
+  return writes.empty() || WriteIniBatch(file, writes);
 }
 
 QString CountSortKey(std::int64_t count) {

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 namespace melodeck {
 
@@ -21,6 +22,13 @@ std::int64_t ReadPlayCount(const QString& programFolder, const QString& key);
 // Counts one track chosen into the queue: its file name, its folder and every folder above
 // it up to the root, each one more, in one atomic rewrite of stats.ini.
 bool CountChosenTrack(const QString& programFolder, const QString& trackName, const QString& folder);
+
+// Several chosen tracks in one atomic rewrite, as if counted one after the other.
+struct ChosenTrack {
+  QString trackName;
+  QString folder;
+};
+bool CountChosenTracks(const QString& programFolder, const std::vector<ChosenTrack>& tracks);
 
 // The count key of the play-count order: 1,000,000 minus the count in seven digits, so that
 // ascending text is descending count (counts are held to 0..999,999).
