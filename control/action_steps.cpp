@@ -1,0 +1,75 @@
+#include "control/action_steps.h"
+
+#include "control/folder_list.h"
+#include "control/form_main.h"
+#include "control/playback.h"
+#include "control/saved_playlist.h"
+#include "platform/fs/fs.h"
+#include "render/composition.h"
+#include "render/painters.h"
+
+namespace melodeck {
+
+void ActionWait(Form_Main& f, double d) {
+  if (f.waitClock)
+    Wait(d, f.waitClock);
+  else
+    Wait(d);
+}
+
+bool CoinHandling(const Form_Main& f) { return f.state.config.ManageCoin == QLatin1String("true"); }
+
+void RebuildList(Form_Main& f) {
+  f.playCounts.Flush();
+  CreateList(f.state, f.state.ProgramFolder);
+}
+
+bool ShowsPlaylistsFolder(const Form_Main& f) {
+  return NormalizeFolderPath(f.state.folders.CurrentPath) == PlaylistsFolder(f.state.ProgramFolder);
+}
+
+bool StartQueueEntry(Form_Main& f, int k) {
+  JukeboxState& s = f.state;
+  PlayQueue& q = s.queue;
+  PlaybackState& p = s.playback;
+  p.Charging = 0;  // a transition towards another entry ends with this start
+  p.NowPlayingPath = q.PlaylistPath[size_t(k)];
+  p.NowPlayingTitle = q.PlaylistTitle[size_t(k)];
+  if (!BassPlayFile(f, q.PlaylistPath[size_t(k)])) {
+    p.NowPlayingPath.clear();
+    p.NowPlayingTitle.clear();
+    return false;
+  }
+  q.PlaylistPlayed[size_t(k)] = SaturatingIncrement(q.PlaylistPlayed[size_t(k)]);
+  return true;
+}
+
+void ClearQueue(PlayQueue& q) {
+  for (int k = 0; k <= q.PlaylistCount; ++k) {
+    q.PlaylistPath[size_t(k)].clear();
+    q.PlaylistTitle[size_t(k)].clear();
+    q.PlaylistPlayed[size_t(k)] = 0;
+    q.PlaylistPaid[size_t(k)] = 0;
+  }
+  q.PlaylistCount = 0;
+}
+
+void ReturnToSavedFolder(Form_Main& f) {
+  JukeboxState& s = f.state;
+  FolderState& folders = s.folders;
+  if (!folders.SavedPath.isEmpty()) {
+    folders.CurrentPath = folders.SavedPath;
+    s.list.ZoneListPageCount = folders.SavedPageCount;
+    RebuildList(f);
+    s.list.ZoneListPage = folders.SavedPage;
+  } else {
+    RebuildList(f);
+  }
+  s.preview.PreviewTicks = 1;
+  s.preview.PreviewIndex = -1;
+  DrawZoneList(s, f.screen);
+  DrawPlaylist(s, f.screen);
+  RedrawJukebox(s, f.screen);
+}
+
+}  // namespace melodeck

@@ -1,0 +1,35 @@
+#pragma once
+// Steps the zone actions share.
+
+#include <QString>
+
+namespace melodeck {
+
+class Form_Main;
+struct PlayQueue;
+
+// The busy wait of the blinks, on the form's clock.
+void ActionWait(Form_Main& f, double d);
+
+// Coin handling is on: a track costs a credit.
+bool CoinHandling(const Form_Main& f);
+
+// Lists the current folder again, once the counts of the tracks chosen so far are written.
+void RebuildList(Form_Main& f);
+
+// The zone list shows the playlists folder of the program folder.
+bool ShowsPlaylistsFolder(const Form_Main& f);
+
+// Starts queue entry k (1..PlaylistCount) in place of whatever plays: the now-playing fields
+// name it and its start is counted when it plays; when it cannot play nothing is named as
+// playing and its start is not counted, so a credit paid for it stays with it.
+bool StartQueueEntry(Form_Main& f, int k);
+
+// Empties the queue, every slot included.
+void ClearQueue(PlayQueue& q);
+
+// Back to the folder that load or save left (SavedPath, its page and page count), or, with
+// none saved, the current folder listed again; then the zone list, the queue and the screen.
+void ReturnToSavedFolder(Form_Main& f);
+
+}  // namespace melodeck

@@ -1,0 +1,65 @@
+#pragma once
+// The windows the jukebox opens (the on-screen keyboard, the settings window, the video
+// window on a second screen) as records for tests. Header-only.
+
+#include <QString>
+
+#include <functional>
+
+#include "control/form_main.h"
+#include "control/keyboard_window.h"
+#include "control/settings_window.h"
+#include "model/video_window.h"
+
+namespace melodeck::test {
+
+// Answers with `typed` and `result` as if the user had typed and closed the keyboard, and
+// records what the jukebox handed over and how it stood meanwhile.
+class FakeKeyboard final : public OnScreenKeyboard {
+ public:
+  QString typed;
+  int result = 1;  // 1 confirmed, 0 cancelled
+
+  int shown = 0;
+  KeyboardHandOff handedOver;
+  bool timerActiveWhileShown = false;
+
+  void ShowFormKeyBoard(Form_Main& owner) override {
+    ++shown;
+    handedOver = owner.state.keyboard;
+    timerActiveWhileShown = owner.Timer1.isActive();
+    owner.state.keyboard.KeyboardText = typed;
+    owner.state.keyboard.KeyboardResult = result;
+    owner.state.InputBusy = 0;  // the keyboard's own key handler leaves the guard open
+  }
+};
+
+// Closes at once (as Cancel), after `onShow` when one is given (what OK would change).
+class FakeSettingsWindow final : public SettingsWindow {
+ public:
+  std::function<void(Form_Main&)> onShow;
+  int shown = 0;
+  bool timerActiveWhileShown = false;
+
+  void ShowFormConfig(Form_Main& owner) override {
+    ++shown;
+    timerActiveWhileShown = owner.Timer1.isActive();
+    if (onShow) onShow(owner);
+  }
+};
+
+class FakeVideoWindow final : public VideoWindowHost {
+ public:
+  int shows = 0;
+  bool loaded = false;
+
+  void Show(const Configuration&) override {
+    ++shows;
+    loaded = true;
+  }
+  void Unload() override { loaded = false; }
+  bool Loaded() const override { return loaded; }
+  ScreenPictureBox* Picture_Video() override { return nullptr; }
+};
+
+}  // namespace melodeck::test
