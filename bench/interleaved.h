@@ -17,6 +17,7 @@ namespace melodeck::bench {
 struct Side {
   std::string name;
   std::function<void()> pass;
+  std::function<void()> prepare = {};  // run before each pass, outside its time
 };
 
 inline double MedianOf(std::vector<double> v) {
@@ -33,6 +34,7 @@ inline void RunInterleaved(benchmark::State& state, const std::vector<Side>& sid
   for (auto _ : state) {
     for (std::size_t k = 0; k < sides.size(); ++k) {
       const std::size_t s = (start + k) % sides.size();
+      if (sides[s].prepare) sides[s].prepare();
       const Clock::time_point t0 = Clock::now();
       sides[s].pass();
       ms[s].push_back(std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
