@@ -30,7 +30,8 @@ class ActionJukebox {
   // music folder is "music/") before the start; the jukebox starts in the folder `start` of
   // the music folder (a page turn costs a test much more than a start in the right folder).
   explicit ActionJukebox(const QByteArray& main = {}, const std::function<void(ActionJukebox&)>& files = {},
-                         const QString& start = {}) {
+                         const QString& start = {}, DisplayMode screen = {1920, 1080, 24})
+      : jb(screen, {screen}) {
     jb.media = &media;
     jb.keyboard = &keyboard;
     jb.settings = &settings;
