@@ -15,6 +15,7 @@
 
 #include "platform/fs/fs.h"
 #include "platform/log/log.h"
+#include "platform/text/cp1252.h"
 #include "platform/text/fold_case.h"
 
 namespace melodeck {
@@ -34,22 +35,13 @@ QString TrimBlanks(QStringView s) {
   return s.mid(b, e - b).toString();
 }
 
-// cp1252 for the bytes 0x80..0x9F; the rest of the high half is Latin-1.
-const char16_t kCp1252High[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
 QString DecodeLine(QByteArrayView bytes) {
   QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
   QString text = utf8(bytes);
   if (!utf8.hasError()) return text;
   QString out;
   out.reserve(bytes.size());
-  for (char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    out.append(b >= 0x80 && b < 0xA0 ? QChar(kCp1252High[b - 0x80]) : QChar(b));
-  }
+  for (char ch : bytes) out.append(Cp1252Char(static_cast<unsigned char>(ch)));
   return out;
 }
 

@@ -2,7 +2,7 @@
 
 namespace melodeck {
 
-double LeadingNumber(const QString& text) {
+std::optional<double> LeadingNumberIfAny(const QString& text) {
   qsizetype i = 0;
   const qsizetype n = text.size();
   while (i < n && (text[i] == u' ' || text[i] == u'\t')) ++i;
@@ -14,10 +14,13 @@ double LeadingNumber(const QString& text) {
     ++i;
     while (i < n && text[i] >= u'0' && text[i] <= u'9') ++i, digits = true;
   }
-  if (!digits) return 0.0;
+  if (!digits) return std::nullopt;
   bool ok = false;
   const double v = text.mid(start, i - start).toDouble(&ok);
-  return ok ? v : 0.0;
+  if (!ok) return std::nullopt;
+  return v;
 }
+
+double LeadingNumber(const QString& text) { return LeadingNumberIfAny(text).value_or(0.0); }
 
 }  // namespace melodeck

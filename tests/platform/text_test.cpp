@@ -1,4 +1,5 @@
 #include "platform/text/accents.h"
+#include "platform/text/cp1252.h"
 #include "platform/text/leading_number.h"
 
 #include <gtest/gtest.h>
@@ -36,11 +37,30 @@ TEST(LeadingNumber, ReadsTheNumberATextBeginsWith) {
   struct {
     const char* text;
     double value;
+    bool any;  // the text begins with a number
   } cases[] = {
-      {"1920", 1920}, {"1920px", 1920}, {" 2020", 2020}, {"-12.5x", -12.5}, {"+7", 7}, {".5", 0.5},
-      {"", 0},        {"abc", 0},       {"-", 0},        {"px1920", 0},    {"3.", 3},
+      {"1920", 1920, true}, {"1920px", 1920, true}, {" 2020", 2020, true}, {"-12.5x", -12.5, true},
+      {"+7", 7, true},      {".5", 0.5, true},      {"0", 0, true},        {"3.", 3, true},
+      {"", 0, false},       {"abc", 0, false},      {"-", 0, false},       {"px1920", 0, false},
+      {" .x", 0, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+  for (const auto& c : cases) {
+    EXPECT_EQ(LeadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+    const std::optional<double> any = LeadingNumberIfAny(QString::fromUtf8(c.text));
+    EXPECT_EQ(any.has_value(), c.any) << c.text;
+    if (any) {
+      EXPECT_EQ(*any, c.value) << c.text;
+    }
+  }
+}
+
+TEST(Cp1252, GivesTheCharacterOfEveryByte) {
+  EXPECT_EQ(Cp1252Char('A'), QChar(u'A'));
+  EXPECT_EQ(Cp1252Char(0x80), QChar(u'\u20AC'));  // euro sign
+  EXPECT_EQ(Cp1252Char(0x9F), QChar(u'\u0178'));  // Y with diaeresis
+  EXPECT_EQ(Cp1252Char(0x81), QChar(u'\u0081'));  // undefined: the C1 control
+  EXPECT_EQ(Cp1252Char(0xE9), QChar(u'\u00E9'));  // e acute, as in Latin-1
+  EXPECT_EQ(Cp1252Char(0xFF), QChar(u'\u00FF'));
 }
 
 }  // namespace
