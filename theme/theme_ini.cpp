@@ -23,47 +23,6 @@ const QString kHilight = QStringLiteral("Hilight");
 
 bool IsDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
-// Reads theme values from one parse of theme.ini and gathers the log lines of the reading,
-// which are written in one go at the end so a theme with many bad keys costs one log opening.
-class ThemeValues {
- public:
-  explicit ThemeValues(const QString& file) : ini_(SnapshotIni(file)) {}
-  ~ThemeValues() {
-    if (!log_.isEmpty()) LogLines(log_);
-  }
-  ThemeValues(const ThemeValues&) = delete;
-  ThemeValues& operator=(const ThemeValues&) = delete;
-
-  QString Text(const QString& section, const QString& key) const {
-    // The INI layer trims before its 254-character cut; blanks the cut exposes go too.
-    return ini_.Read(section, key).trimmed();
-  }
-
-  std::int16_t Number(const QString& section, const QString& key) {
-    const QString text = Text(section, key);
-    std::int16_t value = 0;
-    switch (ParseThemeNumber(text, &value)) {
-      case ThemeNumber::kOk:
-        break;
-      case ThemeNumber::kOutOfRange:
-        Log(QStringLiteral(" : theme.ini [%1] %2 : nombre hors limites \"%3\", %4 utilise")
-                .arg(section, key, text)
-                .arg(value));
-        break;
-      case ThemeNumber::kInvalid:
-        Log(QStringLiteral(" : theme.ini [%1] %2 : nombre invalide \"%3\", 0 utilise").arg(section, key, text));
-        break;
-    }
-    return value;
-  }
-
-  void Log(const QString& line) { log_.append(line); }
-
- private:
-  IniSnapshot ini_;
-  QStringList log_;
-};
-
 // Rectangles of the zone-list family: "X" (or "x"), "Y", "Width", "Height".
 void ReadZoneRect(ThemeValues& v, const QString& prefix, const QString& xSuffix, ButtonRect* r) {
   r->X = v.Number(kZoneList, prefix + xSuffix);
@@ -85,13 +44,6 @@ void ReadFont(ThemeValues& v, const QString& section, const QString& prefix, con
   f->Font = v.Text(section, prefix + QLatin1String("Font") + suffix);
   f->FontSize = v.Number(section, prefix + QLatin1String("FontSize") + suffix);
   f->FontColor = v.Text(section, prefix + QLatin1String("FontColor") + suffix);
-}
-
-// Box, normal style, and the highlight style when the box has one.
-void ReadTextBox(ThemeValues& v, const QString& section, const QString& prefix, bool hilight, TextBoxStyle* t) {
-  ReadBlockRect(v, section, prefix, &t->Box);
-  ReadFont(v, section, prefix, QString(), &t->Normal);
-  if (hilight) ReadFont(v, section, prefix, kHilight, &t->Hilight);
 }
 
 // The folder's theme.ini, or "" with a log line.
@@ -142,6 +94,50 @@ constexpr CellKey kCellKeys[] = {
 QString ThemeIniPath(const QString& themeFolder) {
   const QString file = ResolveNoCase(themeFolder, QStringLiteral("theme.ini"));
   return !file.isEmpty() && IsNormalFile(file) ? file : QString();
+}
+
+ThemeValues::ThemeValues(const QString& file) : ini_(SnapshotIni(file)) {}
+
+ThemeValues::~ThemeValues() {
+  if (!log_.isEmpty()) LogLines(log_);
+}
+
+QString ThemeValues::Text(const QString& section, const QString& key) const {
+  // The INI layer trims before its 254-character cut; blanks the cut exposes go too.
+  return ini_.Read(section, key).trimmed();
+}
+
+std::int16_t ThemeValues::Number(const QString& section, const QString& key) {
+  return Parsed(section, key, Text(section, key), 0);
+}
+
+std::int16_t ThemeValues::NumberOr(const QString& section, const QString& key, std::int16_t fallback) {
+  const QString text = Text(section, key);
+  return text.isEmpty() ? fallback : Parsed(section, key, text, fallback);
+}
+
+std::int16_t ThemeValues::Parsed(const QString& section, const QString& key, const QString& text,
+                                 std::int16_t fallback) {
+  std::int16_t value = 0;
+  switch (ParseThemeNumber(text, &value)) {
+    case ThemeNumber::kOk:
+      return value;
+    case ThemeNumber::kOutOfRange:
+      Log(QStringLiteral(" : theme.ini [%1] %2 : nombre hors limites \"%3\", %4 utilise")
+              .arg(section, key, text)
+              .arg(value));
+      return value;
+    case ThemeNumber::kInvalid:
+      break;
+  }
+  Log(QStringLiteral(" : theme.ini [%1] %2 : nombre invalide \"%3\", %4 utilise").arg(section, key, text).arg(fallback));
+  return fallback;
+}
+
+void ReadTextBox(ThemeValues& v, const QString& section, const QString& prefix, bool hilight, TextBoxStyle* t) {
+  ReadBlockRect(v, section, prefix, &t->Box);
+  ReadFont(v, section, prefix, QString(), &t->Normal);
+  if (hilight) ReadFont(v, section, prefix, kHilight, &t->Hilight);
 }
 
 ThemeNumber ParseThemeNumber(QStringView text, std::int16_t* value) {

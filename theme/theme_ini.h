@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QStringView>
 
 #include <cstdint>
 
+#include "platform/ini/ini.h"
 #include "theme/theme_model.h"
 
 namespace melodeck {
@@ -20,6 +22,37 @@ enum class ThemeNumber {
   kInvalid,     // empty or not a decimal number: 0
 };
 ThemeNumber ParseThemeNumber(QStringView text, std::int16_t* value);
+
+// The values of one theme.ini, from one parse of the file, read by the rule every theme value
+// follows: a text trimmed ("" for a missing file, section or key and for an empty value), a
+// number by ParseThemeNumber. The log lines about bad numbers are gathered and written in one
+// go when the reader goes, so a theme with many bad keys costs one log opening.
+class ThemeValues {
+ public:
+  explicit ThemeValues(const QString& file);
+  ~ThemeValues();
+  ThemeValues(const ThemeValues&) = delete;
+  ThemeValues& operator=(const ThemeValues&) = delete;
+
+  QString Text(const QString& section, const QString& key) const;
+  // A missing, empty or non-numeric value gives 0 and one log line naming the key; a number
+  // outside the 16-bit range is saturated, with a log line.
+  std::int16_t Number(const QString& section, const QString& key);
+  // As Number, except that a missing or empty value gives `fallback` without a log line, and
+  // a non-numeric one gives `fallback` with one.
+  std::int16_t NumberOr(const QString& section, const QString& key, std::int16_t fallback);
+  void Log(const QString& line) { log_.append(line); }
+
+ private:
+  std::int16_t Parsed(const QString& section, const QString& key, const QString& text, std::int16_t fallback);
+
+  IniSnapshot ini_;
+  QStringList log_;
+};
+
+// A box and its styles: "X", "Y", "W", "H", then "Font", "FontSize", "FontColor" and, with
+// `hilight`, "FontHilight", "FontSizeHilight", "FontColorHilight", each after `prefix`.
+void ReadTextBox(ThemeValues& v, const QString& section, const QString& prefix, bool hilight, TextBoxStyle* t);
 
 // Reads the layout and style keys of theme.ini into the model, every member overwritten:
 // [zonelist], the block origins from [horitontal] when orientation is exactly "horizontal"
