@@ -3,6 +3,8 @@
 #include <optional>
 
 #include "control/form_main.h"
+#include "keyboard/form_keyboard.h"
+#include "keyboard/form_video.h"
 #include "platform/toolkit/screen.h"
 #include "platform/toolkit/termination.h"
 #include "settings/form_config.h"
@@ -14,8 +16,12 @@ int main(int argc, char** argv) {
   noDisplay.reset();
   melodeck::QuitOnTerminationSignals();
   melodeck::FormConfigWindow settings;
+  melodeck::FormKeyBoardWindow keyboard;
+  melodeck::FormVideoWindow videoWindow;
   melodeck::FormMainOptions options;
   options.settings = &settings;
+  options.keyboard = &keyboard;
+  options.videoWindow = &videoWindow;
   melodeck::Form_Main form(options);
   melodeck::SetTerminationHandler([&form](int signal) { form.OnTerminationSignal(signal); });
   form.Form_Load();
