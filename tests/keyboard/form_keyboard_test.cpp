@@ -8,8 +8,11 @@
 
 #include <memory>
 
+#include "control/actions.h"
+#include "control/saved_playlist.h"
 #include "platform/ini/ini.h"
 #include "platform/toolkit/pointer.h"
+#include "support/action_jukebox.h"
 #include "support/test_jukebox.h"
 
 namespace melodeck {
@@ -405,6 +408,48 @@ TEST_F(KeyboardTest, TheJukeboxOpensItModallyAndACancelNeverKeepsAnOldConfirm) {
     EXPECT_EQ(s.InputBusy, 0);
     EXPECT_EQ(owner.findChild<Form_KeyBoard*>(), nullptr);
   }
+}
+
+// The whole way: the playlist's save button opens the keyboard over the started jukebox, a
+// patron touches J, A, Z, Z and SAVE, and the queue is saved under that name.
+TEST(KeyboardInTheJukebox, APlaylistNamedByTouchIsSaved) {
+  test::ActionJukebox jb("tactilemode=true\n");
+  FormKeyBoardWindow keyboard([] { return QSize(1920, 1080); });
+  jb.f().keyboardWindow = &keyboard;
+  JukeboxState& s = jb.s();
+  s.queue.Append(jb.Music("Spoken Word/01 - Melodeck - Welcome.mp3"), "01 - Melodeck - Welcome.mp3", 1, 1);
+  s.zone.CurrentZone = "playlist";
+  s.zone.CurrentButton = "save";
+
+  QString shownText;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    Form_KeyBoard* d = jb.f().findChild<Form_KeyBoard*>();
+    if (!d || !d->isVisible()) return;
+    poll.stop();
+    const auto touch = [d](int code) {
+      for (int L = 1; L <= d->layout.KeyNbLines; ++L)
+        for (int C = 1; C <= d->layout.KeyNbCols[size_t(L)]; ++C) {
+          const KeyboardKey& k = d->layout.Key(L, C);
+          if (k.KeyKey != code) continue;
+          const QPoint at(int((k.KeyX + k.KeyW / 2) * d->KeyboardScale), int((k.KeyY + k.KeyH / 2) * d->KeyboardScale));
+          QTest::mouseClick(&d->Picture_Keyboard, Qt::LeftButton, {}, at);
+          return;
+        }
+      ADD_FAILURE() << "no key " << code;
+    };
+    for (char c : {'J', 'A', 'Z', 'Z'}) touch(c);
+    shownText = s.keyboard.KeyboardText;
+    touch(13);
+  });
+  poll.start(1);
+  ValiderPlaylist(jb.f());
+
+  EXPECT_EQ(shownText, "JAZZ");
+  EXPECT_EQ(s.keyboard.KeyboardResult, 1);
+  const QString name = SavedPlaylistFileName(QDate::currentDate(), "JAZZ", QLocale());
+  EXPECT_TRUE(QFile::exists(JoinPath(PlaylistsFolder(s.ProgramFolder), name))) << name.toStdString();
+  EXPECT_EQ(jb.f().findChild<Form_KeyBoard*>(), nullptr);
 }
 
 }  // namespace
