@@ -132,6 +132,11 @@ struct PlayQueue {
   int PlaylistSelected = 0;  // highlighted row, 0 = none
   int PlaylistPlaying = 0;   // entry playing or last started, 0 = none
   int Credits = 0;           // never negative, at most kIntegerMax
+  // Coin handling: the saved playlist in the queue was started with its credit, so its
+  // entries that were never paid for (Paid 0) play one after the other without one. A list
+  // loaded without a credit leaves it false: the playback timer then takes a credit for
+  // such an entry, or stops there.
+  bool SavedListPaid = false;
 
   bool IsFull() const { return PlaylistCount >= kPlaylistMax; }
 
@@ -198,6 +203,8 @@ struct PlaybackState {
   std::uint32_t BassChannel = 0;  // audio stream handle of the media engine, 0 = none
   double TrackLength = 0;         // seconds
   std::int64_t TrackLengthBytes = 0;
+  bool TrackLengthExact = false;  // else TrackLengthBytes is an estimate, read again every tick
+  std::int64_t TrackWraps = 0;    // the stream's wrap count at its start: more means it has ended
   std::int64_t TrackPosBytes = 0;
   double TrackPosSeconds = 0;
   VideoGraph Video;

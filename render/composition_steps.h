@@ -31,6 +31,13 @@ void DrawZoneListView(JukeboxState& s, JukeboxScreen& screen);
 // as "00:00", one that is not a number as "".
 QString RemainTextOf(double remainingSeconds);
 
+// The time left of what plays, in seconds (a video's with its fraction); for audio the
+// position is read again into TrackPosBytes / TrackPosSeconds on the way (media may be null).
+double RemainingSeconds(PlaybackState& p, MediaEngine* media);
+
+// A box of the main block restored from main.png, then its text, centred, in the box's font.
+void DrawMainBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& style, const QString& text);
+
 // The main zone (when shown): background, information lines, buttons, credits, remaining time
 // (RemainText and, for audio, TrackPosBytes / TrackPosSeconds are refreshed), information lines.
 void DrawMainZone(JukeboxState& s, JukeboxScreen& screen);

@@ -10,10 +10,8 @@
 #include "render/zone_block.h"
 
 namespace melodeck {
-namespace {
 
-// A box of the block restored from main.png, then its text, centred, in the box's font.
-void DrawBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& style, const QString& text) {
+void DrawMainBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& style, const QString& text) {
   const ThemeModel& t = s.theme;
   const int bx = t.BlockMainX, by = t.BlockMainY;
   const PixelRect box = ToPixelRect(style.Box);
@@ -24,7 +22,6 @@ void DrawBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& sty
            QStringLiteral("center"));
 }
 
-// The time left of what plays, in seconds; refreshes the audio position on the way.
 double RemainingSeconds(PlaybackState& p, MediaEngine* media) {
   if (const std::shared_ptr<IMediaPosition>& video = p.Video.VideoPosition)
     return video->Duration() - video->CurrentPosition();
@@ -37,8 +34,6 @@ double RemainingSeconds(PlaybackState& p, MediaEngine* media) {
   }
   return p.TrackLength - p.TrackPosSeconds;
 }
-
-}  // namespace
 
 QString RemainTextOf(double remaining) {
   if (std::isnan(remaining)) return {};
@@ -71,10 +66,10 @@ void DrawMainZone(JukeboxState& s, JukeboxScreen& screen) {
                      {QLatin1String("next"), t.BlockMainBtnNext, count > 1}});
   }
   if (s.config.ManageCoin == QLatin1String("true"))
-    DrawBoxText(s, screen, t.BlockMainInsertCoin, QString::number(s.queue.Credits));
+    DrawMainBoxText(s, screen, t.BlockMainInsertCoin, QString::number(s.queue.Credits));
   PlaybackState& p = s.playback;
   p.RemainText = p.IsPlaying ? RemainTextOf(RemainingSeconds(p, screen.media)) : QString();
-  DrawBoxText(s, screen, t.BlockMainRemain, p.RemainText);
+  DrawMainBoxText(s, screen, t.BlockMainRemain, p.RemainText);
   BlockMainRedrawInfos(s, screen);
 }
 

@@ -130,6 +130,12 @@ int64_t AudioStream::Length() {
   return length_.load();
 }
 
+int64_t AudioStream::LengthNow(bool* exact) {
+  std::lock_guard lock(mutex_);
+  *exact = lengthKnown_ && lengthTrusted_;
+  return lengthKnown_ ? length_.load() : estimate_;
+}
+
 void AudioStream::SetLength(int64_t frames, bool trusted) {
   std::lock_guard lock(mutex_);
   length_ = std::max<int64_t>(0, frames);

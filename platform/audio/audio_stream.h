@@ -43,6 +43,9 @@ class AudioStream {
   void Seek(int64_t frame);
   // Exact length. The first call may wait for the packet count started at Open.
   int64_t Length();
+  // The length without waiting: the exact one once known (*exact true), else the estimate
+  // (a length that only the first end can fix is not exact either).
+  int64_t LengthNow(bool* exact);
   // What is being heard now (the output latency taken off).
   int64_t Position() const { return voice_.AudiblePosition(); }
   // How often a looping stream has started again from its beginning.

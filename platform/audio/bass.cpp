@@ -164,6 +164,15 @@ DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length) {
   return audio::Fft2048::kSize * kBytesPerFrame;
 }
 
+QWORD ChannelGetLengthNow(DWORD handle, bool* exact) {
+  bool known = false;
+  const QWORD length = OnStream(handle, BASS_ERROR_QWORD, [&known](AudioStream& s) {
+    return static_cast<QWORD>(s.LengthNow(&known)) * kBytesPerFrame;
+  });
+  if (exact) *exact = known;
+  return length;
+}
+
 int64_t ChannelWrapCount(DWORD handle) {
   return OnStream(handle, int64_t{-1}, [](AudioStream& s) { return static_cast<int64_t>(s.Wraps()); });
 }

@@ -68,6 +68,12 @@ QWORD BASS_ChannelSeconds2Bytes(DWORD handle, double seconds);
 // that is not playing read 0. Returns the bytes of sound used (8192), or (DWORD)-1.
 DWORD BASS_ChannelGetData(DWORD handle, void* buffer, DWORD length);
 
+// The length in bytes as far as it is known now, without waiting: the exact length once the
+// stream knows it (*exact true), else the container's estimate (*exact false; it may be 0,
+// and a stream whose packets cannot be counted knows its length only after its first end).
+// (QWORD)-1 for a bad handle.
+QWORD ChannelGetLengthNow(DWORD handle, bool* exact);
+
 // How many times a looping stream has gone back to its start; -1 for a bad handle. Lets the
 // playback timer see the end of a track whose length was fixed at its first end.
 int64_t ChannelWrapCount(DWORD handle);

@@ -30,6 +30,7 @@ class SystemEngine final : public MediaEngine {
   DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) override {
     return BASS_ChannelGetData(handle, buffer, length);
   }
+  QWORD ChannelGetLengthNow(DWORD handle, bool* exact) override { return melodeck::ChannelGetLengthNow(handle, exact); }
   std::int64_t ChannelWrapCount(DWORD handle) override { return melodeck::ChannelWrapCount(handle); }
   std::shared_ptr<MediaGraph> CreateGraph() override { return std::make_shared<FilgraphManager>(); }
 };

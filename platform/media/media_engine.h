@@ -33,6 +33,7 @@ class MediaEngine {
   virtual double ChannelBytes2Seconds(DWORD handle, QWORD pos) = 0;
   virtual QWORD ChannelSeconds2Bytes(DWORD handle, double seconds) = 0;
   virtual DWORD ChannelGetData(DWORD handle, void* buffer, DWORD length) = 0;
+  virtual QWORD ChannelGetLengthNow(DWORD handle, bool* exact) = 0;
   virtual std::int64_t ChannelWrapCount(DWORD handle) = 0;
 
   // A new, empty media graph (RenderFile gives it its file).

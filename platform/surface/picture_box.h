@@ -103,6 +103,8 @@ class ScreenPictureBox : public QWidget, public PictureBox {
   QWidget* hWnd() { return this; }
 
   void Refresh() override;
+  // Repaints only a part of the box at once (an animation in one zone).
+  void Refresh(const QRect& area) { repaint(area); }
 
  protected:
   void Changed(const QRect& area) override;

@@ -3,11 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QByteArrayList>
+#include <QRegularExpression>
 
+#include <chrono>
 #include <deque>
+#include <thread>
 
 #include "control/form_main.h"
 #include "control/load_config.h"
+#include "control/playback.h"
 #include "support/fake_media_engine.h"
 #include "support/pseudo_terminal.h"
 #include "support/test_jukebox.h"
@@ -186,11 +190,87 @@ class LedJukeboxTest : public ::testing::Test {
     return f;
   }
   QStringList LedLog() const { return jb.LogMessages().filter("LED"); }
+  QString Track(const QString& name) { return jb.folder.write(name, "x"); }
+  // Plays the file while a controller answers the handshake; what the line carried.
+  QByteArray PlayAnswered(Form_Main& f, const QString& file) {
+    QByteArray heard;
+    std::thread controller([&] {
+      heard = pty.Read(5000, [](const QByteArray& b) { return b.contains("AT+R-0\r\n"); });
+      pty.Write("Mode Normal\nOK\r\n");
+    });
+    EXPECT_TRUE(BassPlayFile(f, file));
+    controller.join();
+    return heard + pty.Read(100);
+  }
 
   PseudoTerminal pty;
   FakeMediaEngine media;
   TestJukebox jb;
 };
+
+TEST_F(LedJukeboxTest, AudioStartWaitsForTheControllersReply) {
+  Form_Main& f = Load();
+  media.Init(-1, 44100, 0, nullptr);
+  const QByteArray heard = PlayAnswered(f, Track("a.mp3"));
+  EXPECT_TRUE(heard.startsWith("AT+R-0\r\n")) << heard.toStdString();
+  EXPECT_EQ(heard.count("AT+R-0\r\n") * 8, heard.size());  // nothing else, and whole lines
+  EXPECT_TRUE(f.state.playback.IsPlaying);
+  EXPECT_TRUE(f.tmrSpectrum.isActive());
+  EXPECT_EQ(f.tmrSpectrum.interval(), 99);
+  EXPECT_TRUE(LedLog().isEmpty());
+  // The handshake ran before the music started.
+  EXPECT_EQ(media.calls.filter(QRegularExpression("^(StreamCreateFile|ChannelPlay)")),
+            QStringList({"StreamCreateFile " + jb.folder.file("a.mp3"), "ChannelPlay 1"}));
+  tmrSpectrum_Timer(f);  // silence
+  EXPECT_EQ(Lines(pty.Read(2000, [](const QByteArray& b) { return b.count('\n') >= 4; })),
+            QByteArrayList({"AT+B-00000000FF\r\n", "AT+B-01000000FF\r\n", "AT+B-02000000FF\r\n", "AT+B-0300000000\r\n"}));
+  BassStopFile(f);
+  EXPECT_FALSE(f.tmrSpectrum.isActive());
+
+  ASSERT_TRUE(BassPlayFile(f, Track("v.mp4")));
+  EXPECT_EQ(pty.Read(2000, [](const QByteArray& b) { return b.endsWith('\n'); }), "AT+R-1\r\n");
+  EXPECT_FALSE(f.tmrSpectrum.isActive());
+}
+
+TEST_F(LedJukeboxTest, SilentControllerHoldsTheStartForAboutTwoSecondsAtMost) {
+  Form_Main& f = Load();
+  media.Init(-1, 44100, 0, nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(BassPlayFile(f, Track("a.mp3")));
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GE(ms, kLedHandshakeMs);
+  EXPECT_LT(ms, 2500);
+  EXPECT_TRUE(f.state.playback.IsPlaying);
+  EXPECT_TRUE(media.streams.begin()->second.playing);
+  const QByteArray heard = pty.Read(200);
+  EXPECT_GE(heard.count("AT+R-0\r\n"), 2);
+  EXPECT_LE(heard.count("AT+R-0\r\n"), kLedHandshakeMs / kLedHandshakePaceMs + 1);  // paced, not flooded
+  EXPECT_EQ(heard.count("AT+R-0\r\n") * 8, heard.size());
+  EXPECT_EQ(LedLog(), QStringList({" : Controleur LED sans reponse a AT+R-0 apres 2000 ms, lecture lancee"}));
+}
+
+TEST_F(LedJukeboxTest, PortThatDisappearsMidTrackIsLoggedOnceAndTheMusicGoesOn) {
+  Form_Main& f = Load();
+  media.Init(-1, 44100, 0, nullptr);
+  PlayAnswered(f, Track("a.mp3"));
+  ASSERT_TRUE(f.tmrSpectrum.isActive());
+  pty.CloseMaster();  // the USB adapter is pulled out
+  for (int i = 0; i < 5; ++i) tmrSpectrum_Timer(f);
+  const QStringList log = LedLog();
+  ASSERT_EQ(log.size(), 1);
+  EXPECT_TRUE(log[0].startsWith(" : Port du controleur LED perdu, LED eteintes : " + pty.SlavePath()));
+  EXPECT_FALSE(f.leds.InUse);
+  EXPECT_FALSE(f.tmrSpectrum.isActive());
+  EXPECT_TRUE(f.state.playback.IsPlaying);
+  EXPECT_TRUE(media.streams.begin()->second.playing);
+  // The next tracks start without the controller, and nothing more is logged.
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(BassPlayFile(f, Track("b.mp3")));
+  ASSERT_TRUE(BassPlayFile(f, Track("v.mp4")));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(kLedHandshakeMs));
+  CloseLedController(f);
+  EXPECT_EQ(LedLog().size(), 1);
+}
 
 TEST_F(LedJukeboxTest, QuitSendsVideoModeAndFlushesBeforeClosing) {
   Form_Main& f = Load();

@@ -80,6 +80,8 @@ class FakeMediaEngine final : public MediaEngine {
     QWORD position = 0;
     bool playing = false;
     std::int64_t wraps = 0;
+    bool lengthExact = true;  // false: ChannelGetLengthNow gives `estimate` until the test says
+    QWORD estimate = 0;
   };
   static constexpr double kBytesPerSecond = 44100.0 * 4;
 
@@ -88,6 +90,7 @@ class FakeMediaEngine final : public MediaEngine {
   BOOL initResult = 1;
   std::set<QString> unplayable;          // files no stream or graph opens, besides missing ones
   std::map<QString, double> lengths;     // seconds of a file; 180 when not given
+  std::map<QString, double> estimates;   // files whose streams only estimate their length at first
   std::set<QString> videos;              // files whose graphs have pictures
   std::vector<float> spectrum = std::vector<float>(1024, 0.0f);
 
@@ -117,7 +120,12 @@ class FakeMediaEngine final : public MediaEngine {
     if (!started || !QFileInfo(file).isFile() || unplayable.count(file)) return 0;
     const HSTREAM h = next_++;
     const auto it = lengths.find(file);
-    streams[h] = {file, flags, QWORD((it == lengths.end() ? 180.0 : it->second) * kBytesPerSecond), 0, false, 0};
+    Stream s{file, flags, QWORD((it == lengths.end() ? 180.0 : it->second) * kBytesPerSecond), 0, false, 0};
+    if (const auto e = estimates.find(file); e != estimates.end()) {
+      s.lengthExact = false;
+      s.estimate = QWORD(e->second * kBytesPerSecond);
+    }
+    streams[h] = s;
     return h;
   }
   BOOL StreamFree(HSTREAM h) override {
@@ -172,6 +180,12 @@ class FakeMediaEngine final : public MediaEngine {
     std::copy(spectrum.begin(), spectrum.end(), static_cast<float*>(buffer));
     return 8192;
   }
+  QWORD ChannelGetLengthNow(DWORD h, bool* exact) override {
+    Stream* s = Find(h);
+    if (exact) *exact = s && s->lengthExact;
+    if (!s) return BASS_ERROR_QWORD;
+    return s->lengthExact ? s->length : s->estimate;
+  }
   std::int64_t ChannelWrapCount(DWORD h) override {
     Stream* s = Find(h);
     return s ? s->wraps : -1;
@@ -186,14 +200,29 @@ class FakeMediaEngine final : public MediaEngine {
     return g;
   }
 
-  // Test helpers: the stream of a file, and moving a stream on by some seconds.
+  // Test helpers: the stream of a file, a stream moved on by some seconds (a looping one goes
+  // on from its start at its end), and the video graph that plays.
   Stream* StreamOf(const QString& path) {
     for (auto& [h, s] : streams)
       if (s.path == path) return &s;
     return nullptr;
   }
   void Advance(HSTREAM h, double seconds) {
-    if (Stream* s = Find(h)) s->position = std::min<QWORD>(s->position + QWORD(seconds * kBytesPerSecond), s->length);
+    Stream* s = Find(h);
+    if (!s) return;
+    s->position += QWORD(seconds * kBytesPerSecond);
+    if (s->position < s->length) return;
+    if (!(s->flags & BASS_SAMPLE_LOOP) || s->length == 0) {
+      s->position = s->length;
+      return;
+    }
+    s->wraps += std::int64_t(s->position / s->length);
+    s->position %= s->length;
+  }
+  // Moves every running graph on (a graph holds at its duration).
+  void AdvanceGraphs(double seconds) {
+    for (auto& g : graphs)
+      if (g->state == State_Running) g->position = std::min(g->position + seconds, g->Duration());
   }
 
  private:

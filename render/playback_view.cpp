@@ -1,0 +1,42 @@
+#include "render/playback_view.h"
+
+#include <algorithm>
+
+#include "model/theme_assets.h"
+#include "render/composition_steps.h"
+#include "render/painters.h"
+#include "render/screen_copy.h"
+
+namespace melodeck {
+
+void DrawRemainTime(JukeboxState& s, JukeboxScreen& screen) {
+  DrawMainBoxText(s, screen, s.theme.BlockMainRemain, s.playback.RemainText);
+}
+
+PixelRect QueueBoxRect(const JukeboxState& s) {
+  const ThemeModel& t = s.theme;
+  return PlaceInBlock(t, t.BlockPlaylistX, t.BlockPlaylistY, t.BlockPlaylistPlaylist.Box);
+}
+
+void DrawQueueSlide(JukeboxState& s, JukeboxScreen& screen, int k) {
+  const ThemeModel& t = s.theme;
+  const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
+  const int rowH = PlaylistRowHeight(s.skins);
+  const int h = int(std::min<long long>((long long)s.queue.PlaylistCount * rowH, view.H));
+  // The source moves in design pixels: k = rowH is exactly one row at any scale.
+  const int from = PlaylistRowsAt(s, screen, (s.queue.PlaylistPlaying - 1) * rowH + k, h);
+  DesignBoxCopy(screen.Picture_Main, t, screen.Picture_Playlist, {0, from, view.W, h}, t.BlockPlaylistX + view.X,
+                t.BlockPlaylistY + view.Y);
+}
+
+void DrawQueueBlink(JukeboxState& s, JukeboxScreen& screen, bool highlighted) {
+  const ThemeModel& t = s.theme;
+  const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
+  const int rowH = PlaylistRowHeight(s.skins);
+  const int from = PlaylistRowsAt(s, screen, s.queue.PlaylistPlaying * rowH, rowH);
+  PictureBox& rows = highlighted ? screen.Picture_PlaylistHilight : screen.Picture_Playlist;
+  DesignBoxCopy(screen.Picture_Main, t, rows, {0, from, view.W, rowH}, t.BlockPlaylistX + view.X,
+                t.BlockPlaylistY + view.Y);
+}
+
+}  // namespace melodeck
