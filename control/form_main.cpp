@@ -51,6 +51,7 @@ Form_Main::Form_Main(FormMainOptions options)
   state.ProgramFolder = programFolder_;
   screen.Form_Video = options.videoWindow;
   screen.media = &media;
+  screen.PrimaryScreenPixels = [this] { return PrimaryScreenPixels(); };
   Timer1.setInterval(kTimer1IntervalMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
   tmrSpectrum.setInterval(kSpectrumIntervalMs);

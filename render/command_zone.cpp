@@ -4,7 +4,6 @@
 
 #include "model/media_kind.h"
 #include "model/video_window.h"
-#include "platform/text/leading_number.h"
 #include "platform/toolkit/screen.h"
 #include "render/big_cover.h"
 #include "render/composition_steps.h"
@@ -104,14 +103,6 @@ CommandListWindow CommandListWindowOf(int index, int r, int blockHeight, int lis
   return {index * r - windowHeight, windowHeight, y0, windowHeight - r};
 }
 
-bool NowPlayingIsVideo(const JukeboxState& s) { return IsVideoFile(s.playback.NowPlayingTitle); }
-
-bool VideoOnSecondScreen(const JukeboxState& s) {
-  // Single precision, as the setting was compared before; both hold whole numbers.
-  const float width = float(ScreenSizePixels().width());
-  return width < float(LeadingNumber(s.config.VideoPositionLeft));
-}
-
 void DrawCommandZone(JukeboxState& s, JukeboxScreen& screen) {
   const Configuration& c = s.config;
   if (c.ShowCommandZone != QLatin1String("true")) return;
@@ -132,8 +123,9 @@ void DrawCommandZone(JukeboxState& s, JukeboxScreen& screen) {
     if (bigCovers) LookUpBigCover(s, screen, e);
   }
 
-  const bool video = NowPlayingIsVideo(s);
-  const bool secondScreen = VideoOnSecondScreen(s);
+  const bool video = IsVideoFile(s.playback.NowPlayingTitle);
+  const QSize primary = screen.PrimaryScreenPixels ? screen.PrimaryScreenPixels() : ScreenSizePixels();
+  const bool secondScreen = VideoOnSecondScreen(s.config, primary.width());
   // Not the second screen is the main screen: a video placed in the command block is always
   // handed back to the big view.
   const bool mainScreen = !secondScreen;

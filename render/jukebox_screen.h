@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QSize>
 #include <QWidget>
+
+#include <functional>
 
 #include "imaging/alpha_image.h"
 #include "platform/surface/picture_box.h"
@@ -55,6 +58,9 @@ class JukeboxScreen {
   // The audio library, for the playing track's position (the main zone's remaining time);
   // nullptr leaves the position as the state holds it.
   MediaEngine* media = nullptr;
+  // The primary screen's size in pixels as the main window measures it (the display's own
+  // mode); empty: the toolkit's screen.
+  std::function<QSize()> PrimaryScreenPixels;
 };
 
 }  // namespace melodeck

@@ -1,7 +1,8 @@
 #pragma once
 // The jukebox screen of the default theme without the rest of the jukebox: a state with the
-// theme's model and skins from the source tree, a screen whose surface has the given size, and
-// zone-list caches painted with known patterns. Header-only, for the render tests.
+// theme's model and skins from the source tree, a screen sized for a window of the given size
+// as a theme load sizes it, and zone-list caches painted with known patterns. Header-only,
+// for the render tests.
 
 #include <QColor>
 #include <QImage>
@@ -14,10 +15,12 @@
 #include <vector>
 
 #include "model/state.h"
+#include "model/theme_assets.h"
 #include "platform/log/log.h"
 #include "platform/surface/device_context.h"
 #include "render/jukebox_screen.h"
 #include "render/placement.h"
+#include "render/surface_sizing.h"
 #include "support/temp_folder.h"
 #include "theme/theme_ini.h"
 
@@ -50,35 +53,25 @@ inline void SolidSkin(cAlphaImage& skin, int w, int h, QColor colour) {
 
 class ScreenFixture {
  public:
-  static constexpr int kDesignWidth = 1920;
-  static constexpr int kDesignHeight = 1080;
-
-  explicit ScreenFixture(int width = kDesignWidth, int height = kDesignHeight)
+  explicit ScreenFixture(int width = 1920, int height = 1080)
       : screen(&window), log_(folder.file(QStringLiteral("melodeck.log"))), installed_(&log_) {
     s.ProgramFolder = folder.path();
     const QString theme = SourcePath(QStringLiteral("themes/default"));
     ReadThemeIni(theme, QStringLiteral("horizontal"), &s.theme);
     LoadThemePositionPistes(theme, &s.theme);
     LoadSkins(theme);
-    const double scale = std::min(double(width) / kDesignWidth, double(height) / kDesignHeight);
-    s.theme.ScaleX = s.theme.ScaleY = scale;
-    screen.Picture_Main.Move(0, 0, width, height);
-    if (scale != 1.0) SetStretchBltMode(screen.Picture_Main.hDC(), HALFTONE);
-    const ButtonRect& z = s.theme.ZoneListRect;
-    for (PictureBox* box : {&screen.Picture_Cache, &screen.Picture_CacheHilight, &screen.Picture_CacheTmp,
-                            &screen.Picture_CacheTmp2})
-      SetStretchBltMode(box->hDC(), HALFTONE);
-    Fill(screen.Picture_Main, Qt::black);
-    screen.Picture_Cache.SetSize(z.X + z.W, z.Y + z.H);
-    Fill(screen.Picture_Cache, QColor(20, 24, 40));
-    FillPattern(screen.Picture_CacheHilight, z.X + z.W, z.Y + z.H);
-
     Configuration& c = s.config;
     c.TactileMode = QStringLiteral("false");
     c.ShowMainZone = c.ActiveMainZone = QStringLiteral("true");
     c.ShowPlaylistZone = c.ActivePlaylistZone = QStringLiteral("true");
     c.ShowCommandZone = c.ActiveCommandZone = QStringLiteral("true");
     c.ManageCoin = QStringLiteral("true");
+    // As a theme load sizes them: the surface centred in the window, the caches, the scale.
+    SizeJukeboxSurface(s, screen, QSize(width, height));
+    const ButtonRect& z = s.theme.ZoneListRect;
+    Fill(screen.Picture_Cache, QColor(20, 24, 40));
+    FillPattern(screen.Picture_CacheHilight, z.X + z.W, z.Y + z.H);
+
     s.zone.CurrentZone = QStringLiteral("list");
     s.list.CursorColumn = 1;
     s.list.CursorRow = 1;
@@ -121,44 +114,13 @@ class ScreenFixture {
 
  private:
   // The default theme's skins, decoded once per test program and copied into each fixture.
-  static std::vector<std::pair<cAlphaImage ThemeSkins::*, const char*>> SkinFiles() {
-    return {
-        {&ThemeSkins::PngFade, "fade.png"},
-        {&ThemeSkins::PngWait, "wait.png"},
-        {&ThemeSkins::PngZoneList, "zonelist.png"},
-        {&ThemeSkins::PngZoneListHilight, "zonelist_hilight.png"},
-        {&ThemeSkins::PngZoneListWithNumTrack, "zonelistWithNumTrack.png"},
-        {&ThemeSkins::PngZoneListWithNumTrackHilight, "zonelistWithNumTrack_hilight.png"},
-        {&ThemeSkins::PngZoneListNowPlaying, "zonelist_nowplaying.png"},
-        {&ThemeSkins::PngZoneListComingNext, "zonelist_comingnext.png"},
-        {&ThemeSkins::PngZoneListVideo, "zonelist_video.png"},
-        {&ThemeSkins::PngZoneListNavigation, "zonelist_navigation.png"},
-        {&ThemeSkins::PngMain, "main.png"},
-        {&ThemeSkins::PngMainActiveSelected, "main_active_selected.png"},
-        {&ThemeSkins::PngMainActiveSelectedHilight, "main_active_selected_hilight.png"},
-        {&ThemeSkins::PngMainActiveUnselected, "main_active_unselected.png"},
-        {&ThemeSkins::PngMainActiveUnselectedHilight, "main_active_unselected_hilight.png"},
-        {&ThemeSkins::PngPlaylist, "playlist.png"},
-        {&ThemeSkins::PngPlaylistActiveSelected, "playlist_active_selected.png"},
-        {&ThemeSkins::PngPlaylistActiveSelectedHilight, "playlist_active_selected_hilight.png"},
-        {&ThemeSkins::PngPlaylistActiveUnselected, "playlist_active_unselected.png"},
-        {&ThemeSkins::PngPlaylistActiveUnselectedHilight, "playlist_active_unselected_hilight.png"},
-        {&ThemeSkins::PngPlaylistPlaylistHilight, "playlist_playlisthilight.png"},
-        {&ThemeSkins::PngCommand, "command.png"},
-        {&ThemeSkins::PngCommandHilight, "command_hilight.png"},
-        {&ThemeSkins::PngCommandListbox, "command_listbox.png"},
-        {&ThemeSkins::PngCommandListboxHilight, "command_listbox_hilight.png"},
-        {&ThemeSkins::PngCommandBtn, "command_btn.png"},
-        {&ThemeSkins::PngCommandBtnHilight, "command_btn_hilight.png"},
-    };
-  }
   void LoadSkins(const QString& theme) {
     static ThemeSkins* decoded = [&theme] {
       auto* skins = new ThemeSkins;
-      for (const auto& [member, name] : SkinFiles()) (skins->*member).LoadPicture_File(theme + '/' + QLatin1String(name));
+      LoadThemeSkins(theme, *skins);
       return skins;
     }();
-    for (const auto& [member, name] : SkinFiles()) (decoded->*member).CopyImageTo(s.skins.*member);
+    for (const SkinFile& file : ThemeSkinFiles()) (decoded->*file.skin).CopyImageTo(s.skins.*file.skin);
   }
 
   LogWriter log_;
