@@ -59,11 +59,6 @@ struct CommandListWindow {
 // command.png; listHeight: of Picture_Command.
 CommandListWindow CommandListWindowOf(int index, int rowHeight, int blockHeight, int listHeight);
 
-// The video tests of the command zone: the file playing is a video, and the configured video
-// position lies beyond the primary screen (the video belongs to the second-screen window).
-bool NowPlayingIsVideo(const JukeboxState& s);
-bool VideoOnSecondScreen(const JukeboxState& s);
-
 // The command zone (when shown): background, the big-cover lookup when the entry under the
 // cursor has changed, the playing video's place (command block, big view or second screen),
 // the big cover during the preview, else the command list with its cursor row.
@@ -91,11 +86,32 @@ PixelRect ZoneListPageRect(const ThemeModel& t, int side);
 // The page that folds for a turn: the right one (2) for "+", the left one (1) for any other.
 int FoldingSide(const QString& Sens);
 
-// Composes one frame of a turn in `frame`, which holds the old image outside the two pages:
-// the old image's unfolding page, the new image's folding page, then the moving slice (the
-// folding page of the old image in phase 1, the unfolding page of the new one in phase 2)
-// squeezed to the frame's width against the spine.
-void ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& fresh, const ThemeModel& t, int foldSide,
-                          const PageTurnFrame& f);
+// Composes one frame of a turn in `frame`: the old image with the new image's folding page
+// (the base), and over it the moving slice (the folding page of the old image in phase 1,
+// the unfolding page of the new one in phase 2) squeezed to the frame's width against the
+// spine. `frame` holds the base with the slice `drawn` of the frame before, which is put back
+// first; before the first frame it holds the old image whole, with `drawn` the folding page.
+// `drawn` becomes this frame's slice; the result is the part of `frame` that changed.
+PixelRect ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& fresh, const ThemeModel& t,
+                               int foldSide, const PageTurnFrame& f, PixelRect& drawn);
+
+// The frames of one turn on the surface. Made once the old image is in Picture_CacheTmp and
+// the new one in Picture_Cache; each Show composes the next frame in Picture_CacheTmp2 and
+// writes onto Picture_Main the part that changed, each pixel as a copy of the whole frame
+// stretched over the zone list would give it (the whole frame the first time). Returns the
+// surface rectangle written.
+class PageTurnFrames {
+ public:
+  PageTurnFrames(JukeboxScreen& screen, const ThemeModel& t, int foldSide);
+  PixelRect Show(const PageTurnFrame& f);
+
+ private:
+  JukeboxScreen& screen_;
+  const ThemeModel& theme_;
+  int foldSide_;
+  PixelRect shown_;
+  PixelRect drawn_;
+  bool first_ = true;
+};
 
 }  // namespace melodeck

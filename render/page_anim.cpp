@@ -2,6 +2,8 @@
 // beneath it, then the other page of the new double page unfolds from the spine.
 #include <QRect>
 
+#include <algorithm>
+
 #include "platform/log/log.h"
 #include "platform/toolkit/wait.h"
 #include "render/composition.h"
@@ -25,6 +27,38 @@ void BitBltRect(PictureBox& to, PictureBox& from, const PixelRect& r) {
   if (!r.Empty()) BitBlt(to.hDC(), r.x, r.y, r.w, r.h, from.hDC(), r.x, r.y, SRCCOPY);
 }
 
+PixelRect Intersection(const PixelRect& a, const PixelRect& b) {
+  const int x = std::max(a.x, b.x), y = std::max(a.y, b.y);
+  const int r = std::min(a.x + a.w, b.x + b.w), bottom = std::min(a.y + a.h, b.y + b.h);
+  return r > x && bottom > y ? PixelRect{x, y, r - x, bottom - y} : PixelRect{};
+}
+
+PixelRect Union(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return b;
+  if (b.Empty()) return a;
+  const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
+  return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// Shows the part `changed` of the frame (design pixels) on the surface, which shows the
+// frame before: the whole frame is stretched as one picture, but only the surface pixels
+// near that part are written, so every pixel is the one a whole copy gives it. Returns the
+// surface rectangle written.
+PixelRect ShowFramePart(PictureBox& main, PictureBox& frame, const PixelRect& shown, const ThemeModel& t,
+                        const PixelRect& changed) {
+  PixelRect part = PlaceDesign(t, changed);
+  part = Intersection({part.x - 2, part.y - 2, part.w + 4, part.h + 4}, shown);
+  part = Intersection(part, {0, 0, main.Width(), main.Height()});
+  if (part.Empty()) return {};
+  DeviceContext window;
+  const PixelView& surface = main.hDC()->bitmap;
+  window.bitmap = PixelView::TopDown(surface.row(part.y) + std::ptrdiff_t(part.x) * 4, part.w, part.h, surface.stride);
+  window.stretchMode = main.hDC()->stretchMode;
+  StretchBlt(&window, shown.x - part.x, shown.y - part.y, shown.w, shown.h, frame.hDC(), 0, 0, frame.Width(),
+             frame.Height(), SRCCOPY);
+  return part;
+}
+
 }  // namespace
 
 std::vector<PageTurnFrame> PageTurnPlan(int foldWidth, int unfoldWidth) {
@@ -37,15 +71,37 @@ std::vector<PageTurnFrame> PageTurnPlan(int foldWidth, int unfoldWidth) {
 
 int FoldingSide(const QString& Sens) { return Sens == QLatin1String("+") ? 2 : 1; }
 
-void ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& fresh, const ThemeModel& t, int foldSide,
-                          const PageTurnFrame& f) {
+PixelRect ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& fresh, const ThemeModel& t,
+                               int foldSide, const PageTurnFrame& f, PixelRect& drawn) {
   const int unfoldSide = 3 - foldSide;
   const PixelRect folding = ZoneListPageRect(t, foldSide);
   const PixelRect unfolding = ZoneListPageRect(t, unfoldSide);
-  BitBltRect(frame, old, unfolding);
-  BitBltRect(frame, fresh, folding);
+  // The base where the last slice lay: the old image, with the new one on the folding page.
+  BitBltRect(frame, old, drawn);
+  BitBltRect(frame, fresh, Intersection(drawn, folding));
   const PixelRect& page = f.phase == 1 ? folding : unfolding;
-  BoxCopy(frame, f.phase == 1 ? old : fresh, page, SliceRect(page, f.phase == 1 ? foldSide : unfoldSide, f.w));
+  const PixelRect slice = SliceRect(page, f.phase == 1 ? foldSide : unfoldSide, f.w);
+  BoxCopy(frame, f.phase == 1 ? old : fresh, page, slice);
+  const PixelRect changed = Union(drawn, slice);
+  drawn = slice;
+  return changed;
+}
+
+PageTurnFrames::PageTurnFrames(JukeboxScreen& screen, const ThemeModel& t, int foldSide)
+    : screen_(screen), theme_(t), foldSide_(foldSide), drawn_(ZoneListPageRect(t, foldSide)) {
+  PictureBox& frame = screen.Picture_CacheTmp2;
+  shown_ = PlaceDesign(t, {0, 0, frame.Width(), frame.Height()});
+  BitBlt(frame.hDC(), 0, 0, frame.Width(), frame.Height(), screen.Picture_CacheTmp.hDC(), 0, 0, SRCCOPY);
+}
+
+PixelRect PageTurnFrames::Show(const PageTurnFrame& f) {
+  PictureBox& frame = screen_.Picture_CacheTmp2;
+  const PixelRect changed =
+      ComposePageTurnFrame(frame, screen_.Picture_CacheTmp, screen_.Picture_Cache, theme_, foldSide_, f, drawn_);
+  const PixelRect whole{0, 0, frame.Width(), frame.Height()};
+  const PixelRect part = ShowFramePart(screen_.Picture_Main, frame, shown_, theme_, first_ ? whole : changed);
+  first_ = false;
+  return part;
 }
 
 PixelRect ZoneListPageRect(const ThemeModel& t, int side) {
@@ -83,16 +139,11 @@ void PageAnim(JukeboxState& s, JukeboxScreen& screen, const QString& Sens) {
   if (s.queue.PlaylistCount == 0) s.sounds.SoundPageTurn.Play();
 
   const int foldSide = FoldingSide(Sens);
-  const PixelRect shown = PlaceDesign(t, {0, 0, frame.Width(), frame.Height()});
-  // The frame holds the old image everywhere but on the two pages, which each frame draws
-  // again.
-  BitBlt(frame.hDC(), 0, 0, frame.Width(), frame.Height(), old.hDC(), 0, 0, SRCCOPY);
-  for (const PageTurnFrame& f :
-       PageTurnPlan(ZoneListPageRect(t, foldSide).w, ZoneListPageRect(t, 3 - foldSide).w)) {
-    ComposePageTurnFrame(frame, old, cache, t, foldSide, f);
-    BoxCopy(main, frame, {0, 0, frame.Width(), frame.Height()}, shown);
+  PageTurnFrames frames(screen, t, foldSide);
+  for (const PageTurnFrame& f : PageTurnPlan(ZoneListPageRect(t, foldSide).w, ZoneListPageRect(t, 3 - foldSide).w)) {
+    const PixelRect part = frames.Show(f);
     // Only the zone list changes; the wait skin stays over the blocks until the last redraw.
-    main.repaint(QRect(shown.x, shown.y, shown.w, shown.h));
+    if (!part.Empty()) main.repaint(QRect(part.x, part.y, part.w, part.h));
     Wait(kFrameWait);
     ProcessEventsOnce();
   }

@@ -52,13 +52,63 @@ TEST(PageTurn, FramesFoldTheTurningPage) {
     test::Fill(old, Qt::red);
     test::Fill(frame, Qt::red);
     test::Fill(fresh, Qt::blue);
-    ComposePageTurnFrame(frame, old, fresh, f.s.theme, FoldingSide(c.sens), c.frame);
+    PixelRect drawn = ZoneListPageRect(f.s.theme, FoldingSide(c.sens));  // the first frame of a turn
+    ComposePageTurnFrame(frame, old, fresh, f.s.theme, FoldingSide(c.sens), c.frame, drawn);
     QString got;
     for (int x : {300, 700, 740, 1100}) got += QColor::fromRgb(frame.image().pixel(x, 500)) == Qt::red ? 'r' : 'b';
     EXPECT_EQ(got, c.expected) << c.sens << " " << c.frame.phase << " " << c.frame.w;
     // Above the pages the frame keeps the old image.
     EXPECT_EQ(QColor::fromRgb(frame.image().pixel(1100, 20)), Qt::red);
   }
+}
+
+// A turn shown part by part gives, frame after frame, exactly what composing each frame whole
+// (the old image, the new folding page, the slice) and stretching it whole onto the surface
+// gives.
+TEST(PageTurn, FramesShownInPartsAreTheWholeFrames) {
+  for (const char* sens : {"+", "-"})
+    for (const QSize window : {QSize(1920, 1080), QSize(1280, 1024), QSize(2560, 1440)}) {
+      ScreenFixture f(window.width(), window.height());
+      ThemeModel& t = f.s.theme;
+      t.ZoneListRect = {0, 0, 400, 300};
+      t.ZoneListPageX = {0, 200};
+      t.ZoneListPageY = {20, 20};
+      t.ZoneListPageWidth = {200, 200};
+      t.ZoneListPageHeight = {260, 260};
+      JukeboxScreen& sc = f.screen;
+      test::FillPattern(sc.Picture_CacheTmp, 400, 300);  // old
+      sc.Picture_Cache.SetSize(400, 300);                  // new: the pattern upside down
+      for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 400; ++x) sc.Picture_Cache.hDC()->bitmap.row32(y)[x] = test::Pattern(399 - x, 299 - y);
+      sc.Picture_CacheTmp2.SetSize(400, 300);
+      ScreenPictureBox& main = sc.Picture_Main;
+      const int mode = t.ScaleX != 1.0 ? BLACKONWHITE : main.hDC()->stretchMode;
+      SetStretchBltMode(main.hDC(), mode);
+      PictureBox reference(main.Width(), main.Height()), frame(400, 300);
+      SetStretchBltMode(reference.hDC(), mode);
+      SetStretchBltMode(frame.hDC(), HALFTONE);
+      test::Fill(main, Qt::gray);
+      test::Fill(reference, Qt::gray);
+
+      const int side = FoldingSide(sens);
+      const PixelRect folding = ZoneListPageRect(t, side), unfolding = ZoneListPageRect(t, 3 - side);
+      PageTurnFrames frames(sc, t, side);
+      const auto plan = PageTurnPlan(folding.w, unfolding.w);
+      for (size_t k = 0; k < plan.size(); ++k) {
+        const PageTurnFrame& p = plan[k];
+        frames.Show(p);
+        BitBlt(frame.hDC(), 0, 0, 400, 300, sc.Picture_CacheTmp.hDC(), 0, 0);
+        BitBlt(frame.hDC(), folding.x, folding.y, folding.w, folding.h, sc.Picture_Cache.hDC(), folding.x, folding.y);
+        const PixelRect& page = p.phase == 1 ? folding : unfolding;
+        const bool right = (p.phase == 1 ? side : 3 - side) == 2;
+        StretchBlt(frame.hDC(), right ? page.x : page.x + page.w - p.w, page.y, p.w, page.h,
+                   (p.phase == 1 ? sc.Picture_CacheTmp : sc.Picture_Cache).hDC(), page.x, page.y, page.w, page.h);
+        const PixelRect shown = PlaceDesign(t, {0, 0, 400, 300});
+        StretchBlt(reference.hDC(), 0, 0, shown.w, shown.h, frame.hDC(), 0, 0, 400, 300);
+        ASSERT_EQ(sc.Picture_CacheTmp2.image(), frame.image()) << sens << " frame " << k;
+        ASSERT_EQ(main.image(), reference.image()) << sens << " " << window.width() << " frame " << k;
+      }
+    }
 }
 
 // Records the surface's stretch mode at every repaint.
