@@ -32,6 +32,7 @@ write_config() {
 [Main]
 StartPath=$music
 Theme=default
+Orientation=horizontal
 Fullscreen=false
 tactilemode=false
 DefaultOrder=alpha
