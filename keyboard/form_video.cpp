@@ -7,6 +7,7 @@
 
 #include "platform/text/leading_number.h"
 #include "platform/toolkit/screen.h"
+#include "platform/toolkit/task_bar.h"
 #include "render/placement.h"
 
 namespace melodeck {
@@ -19,6 +20,7 @@ Form_Video::Form_Video(const Configuration& config, QSize primaryScreen)
   setAttribute(Qt::WA_ShowWithoutActivating);
   Picture_Video.setObjectName(QStringLiteral("Picture_Video"));
   Form_Load(config, primaryScreen);
+  KeepOutOfTaskBar(this);
 }
 
 void Form_Video::Form_Load(const Configuration& config, QSize primaryScreen) {
