@@ -2,7 +2,6 @@
 
 #include "control/folder_list.h"
 #include "control/form_main.h"
-#include "control/playback.h"
 #include "control/saved_playlist.h"
 #include "platform/fs/fs.h"
 #include "render/composition.h"
@@ -26,22 +25,6 @@ void RebuildList(Form_Main& f) {
 
 bool ShowsPlaylistsFolder(const Form_Main& f) {
   return NormalizeFolderPath(f.state.folders.CurrentPath) == PlaylistsFolder(f.state.ProgramFolder);
-}
-
-bool StartQueueEntry(Form_Main& f, int k) {
-  JukeboxState& s = f.state;
-  PlayQueue& q = s.queue;
-  PlaybackState& p = s.playback;
-  p.Charging = 0;  // a transition towards another entry ends with this start
-  p.NowPlayingPath = q.PlaylistPath[size_t(k)];
-  p.NowPlayingTitle = q.PlaylistTitle[size_t(k)];
-  if (!BassPlayFile(f, q.PlaylistPath[size_t(k)])) {
-    p.NowPlayingPath.clear();
-    p.NowPlayingTitle.clear();
-    return false;
-  }
-  q.PlaylistPlayed[size_t(k)] = SaturatingIncrement(q.PlaylistPlayed[size_t(k)]);
-  return true;
 }
 
 void ClearQueue(PlayQueue& q) {

@@ -20,11 +20,6 @@ void RebuildList(Form_Main& f);
 // The zone list shows the playlists folder of the program folder.
 bool ShowsPlaylistsFolder(const Form_Main& f);
 
-// Starts queue entry k (1..PlaylistCount) in place of whatever plays: the now-playing fields
-// name it and its start is counted when it plays; when it cannot play nothing is named as
-// playing and its start is not counted, so a credit paid for it stays with it.
-bool StartQueueEntry(Form_Main& f, int k);
-
 // Empties the queue, every slot included.
 void ClearQueue(PlayQueue& q);
 

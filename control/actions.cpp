@@ -56,8 +56,7 @@ void ConfirmTrack(Form_Main& f, int n) {
     }
     if (!s.playback.IsPlaying) {
       LogLine(QStringLiteral(" : InfoPath(NumTrack)=") + path + QStringLiteral("  NumTrack=") + QString::number(n));
-      const bool started = StartQueueEntry(f, q.PlaylistCount);
-      q.PlaylistPlaying = q.PlaylistCount;
+      const bool started = StartEntry(f, q.PlaylistCount);
       if (s.zone.CurrentZone != QLatin1String("playlist")) q.PlaylistSelected = q.PlaylistPlaying;
       if (started) s.zone.SetMainInfosState(QStringLiteral("nowplaying"));
     }
@@ -107,16 +106,19 @@ void ConfirmSavedPlaylist(Form_Main& f, int n) {
       break;
     }
   }
-  // One credit starts the whole list; the playback timer starts the later entries.
+  // One credit starts the whole list; the playback timer starts the later entries without
+  // one. Without a credit the list waits, and the timer will not play it for free either.
   if (q.PlaylistCount > 0 && !(CoinHandling(f) && q.Credits <= 0)) {
-    q.PlaylistSelected = q.PlaylistPlaying = 1;
+    q.PlaylistSelected = 1;
     s.playback.RemainText.clear();
     if (CoinHandling(f)) {
       q.TakeCredit();
       q.PlaylistPaid[1] = SaturatingIncrement(q.PlaylistPaid[1]);
     }
-    StartQueueEntry(f, 1);
+    q.SavedListPaid = true;
+    StartEntry(f, 1);
   } else {
+    q.SavedListPaid = false;
     q.PlaylistSelected = q.PlaylistPlaying = 0;
     if (CoinHandling(f) && q.Credits == 0) ShowNoCredit(f);
   }

@@ -6,7 +6,6 @@
 #include "control/playback.h"
 #include "platform/log/log.h"
 #include "platform/media/media_engine.h"
-#include "platform/toolkit/wait.h"
 
 namespace melodeck {
 
@@ -29,14 +28,11 @@ void StartNeighbour(Form_Main& f, int step) {
     ShowNoCredit(f);  // what plays goes on
     return;
   }
-  q.PlaylistPlaying = p;
-  BassStopFile(f);
-  ProcessEventsOnce();
   if (needsCredit) {
     q.TakeCredit();
     q.PlaylistPaid[size_t(p)] = SaturatingIncrement(q.PlaylistPaid[size_t(p)]);
   }
-  StartQueueEntry(f, p);
+  StartEntry(f, p);  // stops what plays first
   if (s.zone.CurrentZone != QLatin1String("playlist")) q.PlaylistSelected = p;
 }
 

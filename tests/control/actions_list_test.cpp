@@ -28,20 +28,22 @@ TEST(Valider, ConfirmingATrack) {
     Before before;
     const char* zone;
     bool missing;
+    bool unplayable;  // there, but no stream opens it
     // expected
     bool queued;
     int creditsAfter;
     int selected, playing;  // PlaylistSelected, PlaylistPlaying
   } cases[] = {
-      {"coin, no credit: refused", true, 0, Before::Empty, "list", false, false, 0, 0, 0},
-      {"coin, one credit", true, 1, Before::Empty, "list", false, true, 0, 1, 1},
-      {"free play, no credit", false, 0, Before::Empty, "list", false, true, 0, 1, 1},
-      {"free play keeps the credits", false, 3, Before::Empty, "list", false, true, 3, 1, 1},
-      {"while playing: only queued", true, 2, Before::Playing, "list", false, true, 1, 1, 1},
-      {"after the end: starts, highlight follows", false, 0, Before::Idle, "list", false, true, 0, 2, 2},
-      {"after the end, playlist focus: highlight stays", false, 0, Before::Idle, "playlist", false, true, 0, 1, 2},
-      {"missing file: nothing charged", true, 1, Before::Empty, "list", true, false, 1, 0, 0},
-      {"missing file while playing", false, 0, Before::Playing, "list", true, false, 0, 1, 1},
+      {"coin, no credit: refused", true, 0, Before::Empty, "list", false, false, false, 0, 0, 0},
+      {"coin, one credit", true, 1, Before::Empty, "list", false, false, true, 0, 1, 1},
+      {"free play, no credit", false, 0, Before::Empty, "list", false, false, true, 0, 1, 1},
+      {"free play keeps the credits", false, 3, Before::Empty, "list", false, false, true, 3, 1, 1},
+      {"while playing: only queued", true, 2, Before::Playing, "list", false, false, true, 1, 1, 1},
+      {"after the end: starts, highlight follows", false, 0, Before::Idle, "list", false, false, true, 0, 2, 2},
+      {"after the end, playlist focus: highlight stays", false, 0, Before::Idle, "playlist", false, false, true, 0, 1, 2},
+      {"missing file: nothing charged", true, 1, Before::Empty, "list", true, false, false, 1, 0, 0},
+      {"cannot play: paid, the credit stays with it", true, 1, Before::Empty, "list", false, true, true, 0, 1, 1},
+      {"missing file while playing", false, 0, Before::Playing, "list", true, false, false, 0, 1, 1},
   };
   ActionJukebox jb({}, {}, "Spoken Word");
   JukeboxState& s = jb.s();
@@ -69,6 +71,8 @@ TEST(Valider, ConfirmingATrack) {
     s.queue.Credits = c.credits;
     s.zone.CurrentZone = QString::fromLatin1(c.zone);
     if (c.missing) QFile::remove(track);
+    jb.media.unplayable.clear();
+    if (c.unplayable) jb.media.unplayable.insert(track);
     const QStringList logBefore = jb.jb.LogMessages();
     const int before = s.queue.PlaylistCount;
 
@@ -78,7 +82,8 @@ TEST(Valider, ConfirmingATrack) {
     EXPECT_EQ(s.queue.Credits, c.creditsAfter);
     EXPECT_EQ(s.queue.PlaylistSelected, c.selected);
     EXPECT_EQ(s.queue.PlaylistPlaying, c.playing);
-    EXPECT_EQ(jb.NoCreditSounds(), !c.queued && !c.missing ? 1 : 0);
+    // The no-credit sound also tells of a track that cannot play.
+    EXPECT_EQ(jb.NoCreditSounds(), (!c.queued && !c.missing) || c.unplayable ? 1 : 0);
     EXPECT_EQ(jb.Count(kWelcome), c.queued ? "1" : "");
     EXPECT_EQ(jb.Count(folder), c.queued ? "1" : "");
     if (!c.queued) continue;
@@ -91,7 +96,8 @@ TEST(Valider, ConfirmingATrack) {
     EXPECT_EQ(jb.Count("/"), "1");
     EXPECT_FALSE(jb.jb.folder.read("stats.ini").contains("\n="));  // never an empty key
     const bool starts = c.before != Before::Playing;
-    const bool started = s.playback.IsPlaying && starts;
+    const bool started = starts && !c.unplayable;
+    EXPECT_EQ(s.playback.IsPlaying, c.before == Before::Playing || started);
     EXPECT_EQ(s.queue.PlaylistPlayed[size_t(k)], started ? 1 : 0);
     EXPECT_EQ(s.playback.NowPlayingPath, started ? track : QString());
     EXPECT_EQ(s.zone.MainInfosState, started ? "nowplaying" : "addtoplaylist");
@@ -267,10 +273,11 @@ TEST(Valider, SavedPlaylistReplacesTheQueue) {
     EXPECT_EQ(s.queue.PlaylistPlaying, c.starts ? 1 : 0);
     EXPECT_EQ(s.queue.PlaylistSelected, c.starts ? 1 : 0);
     EXPECT_EQ(jb.NoCreditSounds(), c.starts ? 0 : 1);
-    if (c.starts) {  // started at once, also while another track played
-      const bool started = !s.playback.NowPlayingPath.isEmpty();
-      EXPECT_EQ(s.queue.PlaylistPlayed[1], started ? 1 : 0);
-      if (started) EXPECT_EQ(s.playback.NowPlayingPath, jb.Music("Spoken Word/" + kWelcome));
+    EXPECT_EQ(s.queue.SavedListPaid, c.starts);  // the later entries play without a credit
+    if (c.starts) {  // started at once, in place of the track that played
+      EXPECT_EQ(s.playback.NowPlayingPath, jb.Music("Spoken Word/" + kWelcome));
+      EXPECT_TRUE(jb.media.StreamOf(jb.Music("Spoken Word/" + kWelcome))->playing);
+      EXPECT_EQ(s.queue.PlaylistPlayed[1], 1);
     } else {  // what plays goes on
       EXPECT_EQ(s.playback.NowPlayingPath, jb.Music("Spoken Word/" + kChoose));
       EXPECT_EQ(s.queue.PlaylistPlayed[1], 0);

@@ -60,9 +60,9 @@ TEST(ValiderMain, PreviewAndNextWrapAround) {
     EXPECT_EQ(s.playback.Charging, 0);
     EXPECT_EQ(s.queue.Credits, 0);  // free play
     EXPECT_EQ(s.queue.PlaylistPaid[size_t(c.expected)], 1);
-    const bool started = !s.playback.NowPlayingPath.isEmpty();
-    EXPECT_EQ(s.queue.PlaylistPlayed[size_t(c.expected)], started ? 1 : 0);
-    if (started) EXPECT_EQ(s.playback.NowPlayingPath, jb.Music(kThree[c.expected - 1]));
+    EXPECT_TRUE(s.playback.IsPlaying);
+    EXPECT_EQ(s.playback.NowPlayingPath, jb.Music(kThree[c.expected - 1]));
+    EXPECT_EQ(s.queue.PlaylistPlayed[size_t(c.expected)], 1);
   }
 }
 
@@ -75,12 +75,15 @@ TEST(ValiderMain, CreditRuleOfPreviewAndNext) {
     int credits, played, paid;
     bool starts;
     int creditsAfter, paidAfter;
+    bool unplayable = false;
   } cases[] = {
       {"no credit, already played", true, 0, 1, 1, false, 0, 1},
       {"paid, never started", true, 2, 0, 1, true, 2, 1},
       {"from a saved playlist, started by the timer", true, 2, 1, 0, true, 1, 1},
       {"saved playlist entry, no credit", true, 0, 0, 0, false, 0, 0},
       {"free play never refuses", false, 0, 5, 0, true, 0, 0},
+      // Paid for but not started: the credit stays with the entry for its next start.
+      {"cannot play", true, 2, 1, 1, true, 1, 2, true},
   };
   ActionJukebox jb;
   JukeboxState& s = jb.s();
@@ -94,18 +97,24 @@ TEST(ValiderMain, CreditRuleOfPreviewAndNext) {
     s.queue.Credits = c.credits;
     s.playback.IsPlaying = true;
     s.playback.NowPlayingPath = jb.Music(kThree[0]);
+    jb.media.unplayable.clear();
+    if (c.unplayable) jb.media.unplayable.insert(jb.Music(kThree[1]));
     Press(jb, "next");
     EXPECT_EQ(s.queue.PlaylistPlaying, c.starts ? 2 : 1);
     EXPECT_EQ(s.queue.Credits, c.creditsAfter);
     EXPECT_EQ(s.queue.PlaylistPaid[2], c.paidAfter);
-    EXPECT_EQ(jb.NoCreditSounds(), c.starts ? 0 : 1);
-    if (!c.starts) {  // what plays goes on
+    EXPECT_EQ(jb.NoCreditSounds(), c.starts && !c.unplayable ? 0 : 1);
+    if (c.unplayable) {  // nothing plays and nothing is counted
+      EXPECT_FALSE(s.playback.IsPlaying);
+      EXPECT_EQ(s.playback.NowPlayingPath, "");
+      EXPECT_EQ(s.queue.PlaylistPlayed[2], c.played);
+    } else if (!c.starts) {  // what plays goes on
       EXPECT_EQ(s.playback.NowPlayingPath, jb.Music(kThree[0]));
       EXPECT_EQ(s.queue.PlaylistPlayed[2], c.played);
       EXPECT_TRUE(s.playback.IsPlaying);
     } else {
-      const bool started = !s.playback.NowPlayingPath.isEmpty();
-      EXPECT_EQ(s.queue.PlaylistPlayed[2], c.played + (started ? 1 : 0));
+      EXPECT_EQ(s.playback.NowPlayingPath, jb.Music(kThree[1]));
+      EXPECT_EQ(s.queue.PlaylistPlayed[2], c.played + 1);
     }
   }
 }
