@@ -31,7 +31,21 @@ const QByteArray& LogWriter::StampFor(qint64 msecs) {
 
 void LogWriter::Start(const QStringList& lines) {
   std::lock_guard lock(mutex_);
+  held_.clear();  // lines of before the start, which it empties away
   WriteLocked(lines, true);
+}
+
+void LogWriter::HoldWrites() {
+  std::lock_guard lock(mutex_);
+  ++holds_;
+}
+
+void LogWriter::ReleaseWrites() {
+  std::lock_guard lock(mutex_);
+  if (holds_ > 0 && --holds_ == 0 && !held_.isEmpty()) {
+    WriteBytesLocked(held_, false);
+    held_.clear();
+  }
 }
 
 void LogWriter::Write(const QStringList& lines) {
@@ -40,6 +54,20 @@ void LogWriter::Write(const QStringList& lines) {
 }
 
 void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
+  QByteArray bytes;
+  for (const QString& line : lines) {
+    bytes += StampFor(clock_());
+    bytes += line.toUtf8();
+    bytes += "\r\n";
+  }
+  if (holds_ > 0 && !truncate) {
+    held_ += bytes;
+    return;
+  }
+  WriteBytesLocked(bytes, truncate);
+}
+
+void LogWriter::WriteBytesLocked(const QByteArray& bytes, bool truncate) {
   if (!truncate && rotateBytes_ > 0) {
     const QFileInfo info(path_);
     if (info.exists() && info.size() >= rotateBytes_) {
@@ -48,12 +76,6 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
       // When the old log cannot be moved aside, start the file again rather than let it grow.
       if (!QFile::rename(path_, old)) truncate = true;
     }
-  }
-  QByteArray bytes;
-  for (const QString& line : lines) {
-    bytes += StampFor(clock_());
-    bytes += line.toUtf8();
-    bytes += "\r\n";
   }
   QFile file(path_);
   const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);

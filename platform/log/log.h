@@ -31,8 +31,15 @@ class LogWriter {
 
   static QString Stamp(const QDateTime& t);
 
+  // While held (nested holds count), Write keeps its lines, stamped as they come, and the
+  // last release writes them all in one opening: a paint that logs a line per text costs one
+  // opening, not hundreds. Start drops what is held, as it empties the file.
+  void HoldWrites();
+  void ReleaseWrites();
+
  private:
   void WriteLocked(const QStringList& lines, bool truncate);
+  void WriteBytesLocked(const QByteArray& bytes, bool truncate);
   const QByteArray& StampFor(qint64 msecs);
 
   QString path_;
@@ -42,6 +49,8 @@ class LogWriter {
   // A folder list logs one line per entry: format the stamp once per second.
   qint64 stampSecond_ = -1;
   QByteArray stamp_;
+  int holds_ = 0;
+  QByteArray held_;
 };
 
 // The writer that LogLine uses; none is installed by default and then lines are dropped.
@@ -59,6 +68,23 @@ class ScopedLogWriter {
 
  private:
   LogWriter* previous_;
+};
+
+// Holds the installed writer's lines for the guard's lifetime (LogWriter::HoldWrites): on the
+// window thread, around work that logs many lines at once.
+class ScopedLogBatch {
+ public:
+  ScopedLogBatch() : writer_(InstalledLogWriter()) {
+    if (writer_) writer_->HoldWrites();
+  }
+  ~ScopedLogBatch() {
+    if (writer_) writer_->ReleaseWrites();
+  }
+  ScopedLogBatch(const ScopedLogBatch&) = delete;
+  ScopedLogBatch& operator=(const ScopedLogBatch&) = delete;
+
+ private:
+  LogWriter* writer_;
 };
 
 // One log line through the installed writer.

@@ -29,6 +29,35 @@ TEST(Log, LineFormatStartAndAppend) {
                               "2024-03-01 18:45:08 Retour résolution d'origine \r\n"));
 }
 
+TEST(Log, BatchWritesItsLinesAtTheEndStampedAsTheyCame) {
+  TempFolder dir;
+  QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
+  LogWriter log(dir.file("melodeck.log"), [&] { return t.toMSecsSinceEpoch(); });
+  ScopedLogWriter installed(&log);
+  log.Start({" : start"});
+  {
+    ScopedLogBatch batch;
+    LogLine(" : DrawZoneList");
+    t = t.addSecs(1);
+    {
+      ScopedLogBatch nested;
+      LogLine(" : DrawCommand");
+    }
+    EXPECT_EQ(dir.read("melodeck.log"), "2024-03-01 18:45:07 : start\r\n");  // nothing written yet
+    LogLine(" : DrawText (A1)");
+  }
+  EXPECT_EQ(dir.read("melodeck.log"),
+            "2024-03-01 18:45:07 : start\r\n2024-03-01 18:45:07 : DrawZoneList\r\n"
+            "2024-03-01 18:45:08 : DrawCommand\r\n2024-03-01 18:45:08 : DrawText (A1)\r\n");
+  {
+    ScopedLogBatch batch;
+    LogLine(" : before the start");
+    log.Start({" : start again"});  // empties the file, and what was held with it
+    LogLine(" : after");
+  }
+  EXPECT_EQ(dir.read("melodeck.log"), "2024-03-01 18:45:08 : start again\r\n2024-03-01 18:45:08 : after\r\n");
+}
+
 TEST(Log, RotatesPastTheSizeLimit) {
   TempFolder dir;
   LogWriter log(dir.file("melodeck.log"), {}, 100);
