@@ -19,7 +19,7 @@ bool FormatIn(const QByteArray& format, std::initializer_list<const char*> allow
   return false;
 }
 
-std::optional<QImage> Decode(QByteArrayView bytes, bool systemFormatsOnly) {
+std::optional<QImage> Decode(QByteArrayView bytes, bool systemFormatsOnly, QSize fit = {}) {
   if (bytes.isEmpty()) return std::nullopt;
   static const bool limitSet = [] {
     QImageReader::setAllocationLimit(kReaderAllocationLimitMiB);
@@ -39,6 +39,7 @@ std::optional<QImage> Decode(QByteArrayView bytes, bool systemFormatsOnly) {
     return std::nullopt;
   const QSize announced = reader.size();
   if (announced.isValid() && !ImageSizeAllowed(announced.width(), announced.height())) return std::nullopt;
+  if (fit.isValid() && !fit.isEmpty() && (format == "jpeg" || format == "jpg")) reader.setScaledSize(fit);
   QImage image;
   if (!reader.read(&image) || image.isNull()) return std::nullopt;
   if (!ImageSizeAllowed(image.width(), image.height())) return std::nullopt;
@@ -47,7 +48,7 @@ std::optional<QImage> Decode(QByteArrayView bytes, bool systemFormatsOnly) {
 
 }  // namespace
 
-std::optional<QImage> LoadSystemPicture(QByteArrayView bytes) { return Decode(bytes, true); }
+std::optional<QImage> LoadSystemPicture(QByteArrayView bytes, QSize fit) { return Decode(bytes, true, fit); }
 
 std::optional<QImage> DecodeAnyPicture(QByteArrayView bytes) { return Decode(bytes, false); }
 

@@ -134,7 +134,9 @@ bool StretchBlt(DeviceContext* dst, int x, int y, int w, int h, DeviceContext* s
                        QPoint(qRound(x + (inside.right() + 1 - srcX) * fx) - 1,
                               qRound(y + (inside.bottom() + 1 - srcY) * fy) - 1));
     if (target.isEmpty()) return true;
-    source = source.copy(inside).scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // (a whole source is scaled as it is: copying it first would only cost a copy)
+    if (inside != source.rect()) source = source.copy(inside);
+    source = source.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     sr = source.rect();
     tr = QRectF(target);
   }

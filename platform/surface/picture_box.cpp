@@ -1,13 +1,52 @@
 #include "platform/surface/picture_box.h"
 
+#include <QGuiApplication>
+#include <QHash>
 #include <QPaintEvent>
+#include <QStaticText>
 
 #include <algorithm>
 
 namespace melodeck {
+namespace {
+
+// Texts laid out once per font, for measuring and writing them again: the painters draw the
+// same labels and titles on every paint. Laying a text out (shaping) is most of the cost of
+// measuring it and much of writing it. Emptied when fonts come or go (a theme's fonts are
+// registered at its load), and when it grows past its bound.
+class TextLayouts {
+ public:
+  struct Layout {
+    int width = -1;  // -1 until measured
+    QStaticText glyphs;
+    bool prepared = false;
+  };
+
+  static TextLayouts& Get() {
+    static TextLayouts* layouts = new TextLayouts;
+    return *layouts;
+  }
+
+  Layout& Of(const QString& fontKey, const QString& text) {
+    if (!watching_ && qGuiApp) {
+      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [this] { layouts_.clear(); });
+      watching_ = true;
+    }
+    if (layouts_.size() >= kMaxTexts) layouts_.clear();
+    return layouts_[fontKey + u'\x1f' + text];
+  }
+
+ private:
+  static constexpr qsizetype kMaxTexts = 8192;
+  QHash<QString, Layout> layouts_;
+  bool watching_ = false;
+};
+
+}  // namespace
 
 PictureBox::PictureBox(int width, int height) {
   font_.setPixelSize(PointsToPixels(fontSize_));
+  fontKey_ = font_.family() + u'\x1f' + QString::number(font_.pixelSize());
   SetSize(width, height);
 }
 
@@ -17,6 +56,7 @@ void PictureBox::SetSize(int width, int height) {
   width = std::max(width, 0);
   height = std::max(height, 0);
   if (width != image_.width() || height != image_.height()) {
+    textPainter_.reset();
     image_ = width && height ? QImage(width, height, QImage::Format_ARGB32_Premultiplied) : QImage();
     // The context sees this buffer until the next resize; nothing else may share it.
     dc_.bitmap = image_.isNull() ? PixelView{} : PixelView::Of(image_);
@@ -55,11 +95,14 @@ void PictureBox::SetFont(const QString& face, int points) {
   font_ = QFont(face);
   font_.setPixelSize(PointsToPixels(points));
   metrics_.reset();
+  fontKey_ = face + u'\x1f' + QString::number(font_.pixelSize());
 }
 
 int PictureBox::TextWidth(const QString& text) {
   if (!metrics_) metrics_.emplace(font_);
-  return metrics_->horizontalAdvance(text);
+  TextLayouts::Layout& layout = TextLayouts::Get().Of(fontKey_, text);
+  if (layout.width < 0) layout.width = metrics_->horizontalAdvance(text);
+  return layout.width;
 }
 
 int PictureBox::TextHeight(const QString&) {
@@ -70,16 +113,23 @@ int PictureBox::TextHeight(const QString&) {
 void PictureBox::TextOutA(int x, int y, const QString& text) {
   if (image_.isNull() || text.isEmpty()) return;
   if (!metrics_) metrics_.emplace(font_);
-  {
-    ViewPainter view(dc_.bitmap);
-    if (!view.active()) return;
-    QPainter& g = view.painter();
-    g.setFont(font_);
-    g.setPen(foreColor_);
-    // Qt places text by its baseline; the cell's top is an ascent above it.
-    g.drawText(QPoint(x, y + metrics_->ascent()), text);
+  TextLayouts::Layout& layout = TextLayouts::Get().Of(fontKey_, text);
+  if (layout.width < 0) layout.width = metrics_->horizontalAdvance(text);
+  if (!layout.prepared) {
+    layout.glyphs = QStaticText(text);
+    layout.glyphs.setTextFormat(Qt::PlainText);
+    layout.glyphs.prepare(QTransform(), font_);
+    layout.prepared = true;
   }
-  Changed(QRect(x, y, metrics_->horizontalAdvance(text), metrics_->height()));
+  if (!textPainter_) textPainter_ = std::make_unique<ViewPainter>(dc_.bitmap);
+  if (!textPainter_->active()) return;
+  QPainter& g = textPainter_->painter();
+  g.setFont(font_);
+  g.setPen(foreColor_);
+  // Placed by the top of its line, as drawText(QPoint(x, y + ascent)) places it by its
+  // baseline: the same pixels, without laying the text out again.
+  g.drawStaticText(QPointF(x, y), layout.glyphs);
+  Changed(QRect(x, y, layout.width, metrics_->height()));
 }
 
 ScreenPictureBox::ScreenPictureBox(QWidget* parent) : QWidget(parent) {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace melodeck {
@@ -82,6 +83,10 @@ class PictureBox : public TextSurface {
   QColor foreColor_{Qt::black};
   QFont font_;
   std::optional<QFontMetrics> metrics_;
+  QString fontKey_;  // the face and pixel size: texts already laid out in this font are kept
+  // The painter texts are written with, kept from one text to the next while the pixels stay
+  // where they are (beginning a painter on a large surface costs more than a short text).
+  std::unique_ptr<ViewPainter> textPainter_;
 };
 
 // A picture box on the window: a widget that shows its buffer. Drawing goes into the buffer

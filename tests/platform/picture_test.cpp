@@ -43,6 +43,22 @@ QByteArray TurnedJpeg() {
 const QByteArray kGif = QByteArray::fromHex(
     "47494638396101000100800000ffffff00000021f90401000000002c00000000010001000002024401003b");
 
+TEST(SystemPicture, JpegDecodesStraightAtTheSizeItIsShownAt) {
+  QImage big(400, 300, QImage::Format_RGB32);
+  big.fill(QColor(30, 160, 220));
+  auto small = LoadSystemPicture(Encode(big, "jpeg"), QSize(72, 72));
+  ASSERT_TRUE(small.has_value());
+  EXPECT_EQ(small->size(), QSize(72, 72));
+  const QColor c = small->pixel(36, 36);
+  EXPECT_NEAR(c.red(), 30, 6);
+  EXPECT_NEAR(c.green(), 160, 6);
+  EXPECT_NEAR(c.blue(), 220, 6);
+  // Other formats come at their own size.
+  auto bmp = LoadSystemPicture(Encode(big, "bmp"), QSize(72, 72));
+  ASSERT_TRUE(bmp.has_value());
+  EXPECT_EQ(bmp->size(), QSize(400, 300));
+}
+
 TEST(SystemPicture, TakesTheFormatsOfTheSystemLoaderOnly) {
   const QImage img = Wide();
   auto jpeg = LoadSystemPicture(Encode(img, "jpeg"));

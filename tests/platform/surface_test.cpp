@@ -235,6 +235,35 @@ TEST(PictureBox, TextIsTopAnchoredWithoutBackground) {
   EXPECT_LT(bottom, 20 + h);
 }
 
+// Texts are kept laid out between calls: what is written and measured is what Qt's own text
+// drawing gives, also for a text written again, in another font, or after a font change.
+TEST(PictureBox, KeptTextsWriteAsQtDrawsThem) {
+  const char* texts[] = {"SLOW DANCE ON THE PIER", "AB ...", " lead", "fi ffl AV To", "\xc3\x89T\xc3\x89 CAF\xc3\x89", "3"};
+  for (int points : {11, 16, 21, 35}) {
+    for (const char* t : texts) {
+      const QString text = QString::fromUtf8(t);
+      for (int pass = 0; pass < 2; ++pass) {
+        Filled box(420, 70, QColor(10, 20, 30));
+        box.SetFont("DejaVu Sans", points);
+        box.SetTextColor(QColor(244, 247, 252));
+        box.TextOutA(7, 9, text);
+        QImage expected(420, 70, QImage::Format_ARGB32_Premultiplied);
+        expected.fill(QColor(10, 20, 30));
+        QFont font("DejaVu Sans");
+        font.setPixelSize(PictureBox::PointsToPixels(points));
+        const QFontMetrics metrics(font);
+        QPainter p(&expected);
+        p.setFont(font);
+        p.setPen(QColor(244, 247, 252));
+        p.drawText(QPoint(7, 9 + metrics.ascent()), text);
+        p.end();
+        EXPECT_EQ(box.image(), expected) << t << " at " << points << " pass " << pass;
+        EXPECT_EQ(box.TextWidth(text), metrics.horizontalAdvance(text)) << t;
+      }
+    }
+  }
+}
+
 TEST(ScreenPictureBox, PlacesAndShowsItsBuffer) {
   QWidget window;
   window.resize(300, 200);
