@@ -6,6 +6,7 @@
 #include "render/painter_support.h"
 
 #include <QFileInfo>
+#include <QPainter>
 
 namespace melodeck {
 namespace {
@@ -13,6 +14,17 @@ namespace {
 struct Box {
   int x, y, w, h;
 };
+
+// What a picture box shows of a picture: the picture over the box's back colour, in the box's
+// pixel format. An opaque picture needs no drawing for that.
+QImage OverBackColour(const QImage& picture, const QColor& back) {
+  if (!picture.hasAlphaChannel()) return picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  QImage out(picture.size(), QImage::Format_ARGB32_Premultiplied);
+  out.fill(back);
+  QPainter p(&out);
+  p.drawImage(0, 0, picture);
+  return out;
+}
 
 QString BoxText(const Box& b) { return QString::number(b.w) + u'x' + QString::number(b.h); }
 
@@ -66,15 +78,22 @@ bool DrawTagPictures(JukeboxState& s, JukeboxScreen& screen, const QString& path
     return hit->mark;
   }
   CoverCache::Cover cover;
-  if (std::optional<QImage> picture = TagCoverPicture(s.TaggedImages, path, screen.Picture_TmpCover.BackColor())) {
-    screen.Picture_TmpCover.SetPicture(*picture);
+  const QColor back = screen.Picture_TmpCover.BackColor();
+  // Shown small: a JPEG is decoded at the box's size straight away (most of a first paint
+  // is decoding covers).
+  const QSize fit = b.w > 0 && b.h > 0 ? QSize(b.w, b.h) : QSize();
+  if (std::optional<QImage> picture = TagCoverPicture(s.TaggedImages, path, back, fit)) {
     cover.mark = true;
     if (b.w > 0 && b.h > 0) {
-      // Stretched as into the cache, at the box's own size.
+      // The picture as a picture box holds it (over its back colour), stretched as into the
+      // cache at the box's own size. (Held in the scratch box only to be copied from, it is
+      // copied from here.)
+      QImage held = OverBackColour(*picture, back);
+      DeviceContext from;
+      from.bitmap = PixelView::Of(held);
       PictureBox scaled(b.w, b.h);
       SetStretchBltMode(scaled.hDC(), cacheDC->stretchMode);
-      StretchBlt(scaled.hDC(), 0, 0, b.w, b.h, screen.Picture_TmpCover.hDC(), 0, 0, screen.Picture_TmpCover.Width(),
-                 screen.Picture_TmpCover.Height());
+      StretchBlt(scaled.hDC(), 0, 0, b.w, b.h, &from, 0, 0, held.width(), held.height());
       cover.picture = scaled.image().copy();
     }
   }

@@ -48,6 +48,7 @@ QString ChoiceCaption(const CommandEntry& e) {
 }  // namespace
 
 void DrawCommand(JukeboxState& s, JukeboxScreen& screen) {
+  const ScopedLogBatch batch;  // a line per text: written in one go
   LogLine(QStringLiteral(" : DrawCommand"));
   ThemeSkins& k = s.skins;
   const ThemeModel& t = s.theme;

@@ -4,6 +4,7 @@
 #include "render/placement.h"
 #include "render/title_rules.h"
 
+#include <QHash>
 #include <QSet>
 #include <QStringList>
 
@@ -32,6 +33,30 @@ int ColourPart(const QStringList& parts, int i, bool& bad) {
   return static_cast<int>(std::clamp(n, 0.0, 255.0));
 }
 
+// The colour of "red,green,blue"; a text that does not give three numbers in 0..255 is
+// logged once and gives what its parts do (black at worst). Colour texts are read once: the
+// painters write many texts in a few colours.
+QColor ColourOf(const QString& TypoColor) {
+  static QHash<QString, QColor> colours;
+  if (const auto known = colours.constFind(TypoColor); known != colours.constEnd()) return *known;
+  const QStringList parts = TypoColor.split(',');
+  bool bad = false;
+  const int red = ColourPart(parts, 0, bad);
+  const int green = ColourPart(parts, 1, bad);
+  const int blue = ColourPart(parts, 2, bad);
+  if (bad) {
+    // Once per colour text, not on every paint.
+    static QSet<QString> reported;
+    if (!reported.contains(TypoColor) && reported.size() < 256) {
+      reported.insert(TypoColor);
+      LogLine(QStringLiteral(" : DrawText couleur invalide (") + TypoColor + ')');
+    }
+  } else if (colours.size() < 256) {
+    colours.insert(TypoColor, QColor(red, green, blue));
+  }
+  return QColor(red, green, blue);
+}
+
 }  // namespace
 
 void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
@@ -42,7 +67,6 @@ void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int 
             TypoColor + ',' + TypoAlign + ',' + TypoVAlign + ')');
   }
   Dest.SetFont(Typo, TypoSize);
-  const QStringList parts = TypoColor.split(',');
 
   QString text = Texte;
   int w = Dest.TextWidth(text);
@@ -70,19 +94,7 @@ void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int 
   else
     y = Y + H / 2.0 - h / 2.0;
 
-  bool bad = false;
-  const int red = ColourPart(parts, 0, bad);
-  const int green = ColourPart(parts, 1, bad);
-  const int blue = ColourPart(parts, 2, bad);
-  if (bad) {
-    // Once per colour text, not on every paint.
-    static QSet<QString> reported;
-    if (!reported.contains(TypoColor) && reported.size() < 256) {
-      reported.insert(TypoColor);
-      LogLine(QStringLiteral(" : DrawText couleur invalide (") + TypoColor + ')');
-    }
-  }
-  Dest.SetTextColor(QColor(red, green, blue));
+  Dest.SetTextColor(ColourOf(TypoColor));
   Dest.TextOutA(ToPixel(x), ToPixel(y), text);
 }
 

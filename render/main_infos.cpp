@@ -103,6 +103,7 @@ void DrawLine(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& line, 
 
 void BlockMainRedrawInfos(JukeboxState& s, JukeboxScreen& screen) {
   if (s.config.ShowMainZone != u"true") return;
+  const ScopedLogBatch batch;  // this and the lines' texts, written in one go
   LogLine(QStringLiteral(" : BlockMainRedrawInfos"));
   ZoneState& z = s.zone;
   if (z.MainInfosState == u"insertcoin" && s.config.ManageCoin != u"true") {

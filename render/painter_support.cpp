@@ -8,6 +8,15 @@ namespace melodeck {
 
 void RenderSkin(cAlphaImage& skin, PictureBox& box, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  // An opaque skin drawn at its own size gives its pixels as they are: copy them (a full
+  // zone-list sheet, twice a paint). The source must lie inside the skin, as for Render.
+  if (!skin.alpha() && skin.Handle() != 0 && dw == sw && dh == sh && sx >= 0 && sy >= 0 &&
+      std::int64_t{sx} + sw <= skin.Width() && std::int64_t{sy} + sh <= skin.Height()) {
+    DeviceContext pixels;
+    pixels.bitmap = skin.Pixels();
+    BitBlt(box.hDC(), dx, dy, dw, dh, &pixels, sx, sy);
+    return;
+  }
   skin.Render(box.hDC(), dx, dy, dw, dh, sx, sy, sw, sh, 100, true, true);
 }
 

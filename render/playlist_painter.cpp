@@ -72,6 +72,7 @@ void DrawRow(JukeboxState& s, JukeboxScreen& screen, int row) {
 
 // Draws rows first .. end - 1 into freshly sized boxes (and the touch-mode copy).
 void HoldRows(JukeboxState& s, JukeboxScreen& screen, int first, int end) {
+  const ScopedLogBatch batch;  // a line per text: written in one go
   PlaylistRows& r = screen.playlistRows;
   r.firstRow = first;
   r.heldRows = std::max(end - first, 0);
@@ -120,6 +121,7 @@ int PlaylistRowsAt(JukeboxState& s, JukeboxScreen& screen, int y, int height) {
 }
 
 void DrawPlaylist(JukeboxState& s, JukeboxScreen& screen) {
+  const ScopedLogBatch batch;
   LogLine(QStringLiteral(" : DrawPlaylist"));
   const PlayQueue& q = s.queue;
   PlaylistRows& r = screen.playlistRows;

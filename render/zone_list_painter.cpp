@@ -181,6 +181,7 @@ void DrawCell(JukeboxState& s, JukeboxScreen& screen, FolderIndex& folders, int 
 }  // namespace
 
 void DrawZoneList(JukeboxState& s, JukeboxScreen& screen) {
+  const ScopedLogBatch batch;  // a line per text: written in one go
   LogLine(QStringLiteral(" : DrawZoneList"));
   ReadSwitches(s);
   DrawCommand(s, screen);

@@ -7,7 +7,7 @@
 
 namespace melodeck {
 
-std::optional<QImage> PictureFromBytes(QByteArrayView bytes) { return LoadSystemPicture(bytes); }
+std::optional<QImage> PictureFromBytes(QByteArrayView bytes, QSize fit) { return LoadSystemPicture(bytes, fit); }
 
 std::optional<QImage> PictureFromBytesGDIplus(QByteArrayView bytes, const QColor& background) {
   if (!cGDIPlus().isGDIplusOk()) return std::nullopt;

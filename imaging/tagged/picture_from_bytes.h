@@ -12,7 +12,8 @@ namespace melodeck {
 // box (PictureBox::SetPicture). Neither keeps the bytes; empty or unknown bytes give nothing.
 
 // The system picture loader: BMP, JPEG, GIF and icons; nothing for PNG and anything else.
-std::optional<QImage> PictureFromBytes(QByteArrayView bytes);
+// `fit`: decode a JPEG straight at that size (LoadSystemPicture).
+std::optional<QImage> PictureFromBytes(QByteArrayView bytes, QSize fit = {});
 
 // GDI+: any format it reads (PNG above all), composed over the opaque `background` (its alpha
 // is ignored), so transparent parts take that colour and the result is opaque. Nothing while

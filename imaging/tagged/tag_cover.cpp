@@ -15,7 +15,8 @@ int PictureFormatClass(const QString& imageType) {
   return 6;
 }
 
-std::optional<QImage> TagCoverPicture(cTaggedImages& reader, const QString& path, const QColor& background) {
+std::optional<QImage> TagCoverPicture(cTaggedImages& reader, const QString& path, const QColor& background,
+                                      QSize fit) {
   if (reader.LoadTagged_Images(path) == 0) return std::nullopt;
   std::optional<QImage> cover;
   const std::int32_t count = reader.ImageCount();
@@ -26,7 +27,7 @@ std::optional<QImage> TagCoverPicture(cTaggedImages& reader, const QString& path
     if (category != 0 && category != 3) continue;
     if (!reader.ExtractImageData(i, bytes) || bytes.isEmpty()) continue;
     std::optional<QImage> picture;
-    if (format < 4) picture = PictureFromBytes(bytes);
+    if (format < 4) picture = PictureFromBytes(bytes, fit);
     if (!picture || picture->isNull()) picture = PictureFromBytesGDIplus(bytes, background);
     // A later picture that decodes replaces an earlier one; one that does not is passed over.
     if (picture && !picture->isNull()) cover = std::move(picture);

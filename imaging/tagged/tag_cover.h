@@ -19,7 +19,9 @@ int PictureFormatClass(const QString& imageType);
 // The cover among the pictures in the tags of `path` (read through `reader`, which then holds
 // that file's list): the last picture of type 0 (other) or 3 (front cover) that decodes, by
 // its class as above, GDI+ composing it over `background`. Nothing when the file has no such
-// picture, or none that decodes.
-std::optional<QImage> TagCoverPicture(cTaggedImages& reader, const QString& path, const QColor& background);
+// picture, or none that decodes. `fit`: the size the cover is shown at, when it is shown
+// small; a JPEG is then decoded straight at that size.
+std::optional<QImage> TagCoverPicture(cTaggedImages& reader, const QString& path, const QColor& background,
+                                      QSize fit = {});
 
 }  // namespace melodeck
