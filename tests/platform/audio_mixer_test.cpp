@@ -25,9 +25,9 @@ constexpr int kDeviceFrames = 1024;  // a voice starts at the start of a device 
 
 using Samples = std::vector<int16_t>;
 
-Samples Pattern(int mulLeft, int mulRight, int amplitude) {
-  Samples s(kFrames * 2);
-  for (int n = 0; n < kFrames; ++n) {
+Samples Pattern(int mulLeft, int mulRight, int amplitude, int frames = kFrames) {
+  Samples s(static_cast<std::size_t>(frames) * 2);
+  for (int n = 0; n < frames; ++n) {
     s[2 * n] = static_cast<int16_t>(int64_t{n} * mulLeft % (2 * amplitude + 1) - amplitude);
     s[2 * n + 1] = static_cast<int16_t>(int64_t{n} * mulRight % (2 * amplitude + 1) - amplitude);
   }
@@ -144,7 +144,9 @@ TEST_F(AudioMixerTest, StoppingOneSourceLeavesTheOthers) {
   const HSTREAM loop = BASS_StreamCreateFile(0, Wav("a.wav", a).utf16(), 0, 0, BASS_UNICODE | BASS_SAMPLE_LOOP);
   ASSERT_NE(loop, 0u);
   FilgraphManager effect;
-  ASSERT_TRUE(effect.RenderFile(Wav("c.wav", Pattern(31, 17, 9000))));
+  // Two seconds: still playing when it is stopped, even when the test is held up for most of
+  // that after the effect passed 0.1 s.
+  ASSERT_TRUE(effect.RenderFile(Wav("c.wav", Pattern(31, 17, 9000, 88200))));
   BASS_ChannelPlay(loop, 0);
   effect.Run();
   ASSERT_TRUE(WaitUntil([&] { return effect.CurrentPosition() > 0.1; }));

@@ -8,6 +8,7 @@
 
 #include <QThread>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -72,6 +73,22 @@ class AudioStreamTest : public ::testing::Test {
     return BASS_StreamCreateFile(0, path.utf16(), 0, 0, flags | BASS_UNICODE);
   }
   static int64_t Pos(HSTREAM h) { return static_cast<int64_t>(BASS_ChannelGetPosition(h, BASS_POS_BYTE) / kFrame); }
+  // Whether `step` succeeded, the position right after it, and the frames that can have
+  // played meanwhile: the room a check of a playing stream's position must leave for a
+  // machine that held the test up between the step and the reading.
+  struct Reading {
+    bool done;
+    int64_t pos;
+    int64_t mayHavePlayed;
+  };
+  template <typename Step>
+  static Reading PosAfter(HSTREAM h, Step step) {
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = step();
+    const int64_t pos = Pos(h);
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    return {done, pos, static_cast<int64_t>(took.count() * 44100)};
+  }
 
   static QString Fixture(const QString& name) { return fixtures_ + "/" + name; }
 
@@ -135,21 +152,27 @@ TEST_F(AudioStreamTest, EachPassDeliversExactlyTheLength) {
     QThread::msleep(60);
     EXPECT_EQ(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length);
     // Play after the end starts again from the beginning.
-    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
-    EXPECT_LT(BASS_ChannelGetPosition(h, BASS_POS_BYTE), length / 2);
+    const Reading again = PosAfter(h, [&] { return BASS_ChannelPlay(h, 0); });
+    ASSERT_TRUE(again.done);
+    EXPECT_LT(again.pos, static_cast<int64_t>(length / kFrame / 2) + again.mayHavePlayed);
     BASS_StreamFree(h);
   }
 }
 
 TEST_F(AudioStreamTest, TruncatedFileFixesItsLengthAtTheFirstEnd) {
-  // The FLAC header still announces 1.5 s, but only about half of the file is left.
+  // The FLAC header announces 1.5 s, and the cut keeps the header, but only about half of the
+  // file is left. (The length is not read back from the cut file before it plays: the worker
+  // decodes further ahead than what is left, so it may meet the cut at any moment.)
+  const HSTREAM intact = Open("tone.flac");
+  ASSERT_NE(intact, 0u);
+  ASSERT_EQ(BASS_ChannelGetLength(intact, BASS_POS_BYTE), kTone * kFrame);
+  BASS_StreamFree(intact);
   QFile flac(Fixture("tone.flac"));
   ASSERT_TRUE(flac.open(QIODevice::ReadOnly));
   const QByteArray whole = flac.readAll();
   const QString cut = dir_->write("cut.flac", whole.left(whole.size() / 2));
   const HSTREAM h = Open(cut, BASS_SAMPLE_LOOP);
   ASSERT_NE(h, 0u);
-  ASSERT_EQ(BASS_ChannelGetLength(h, BASS_POS_BYTE), kTone * kFrame);
   ASSERT_TRUE(BASS_ChannelPlay(h, 0));
   // It does not play 0.75 s of silence: it wraps where the sound ends, and says so.
   ASSERT_TRUE(WaitUntil([&] { return ChannelWrapCount(h) >= 1; }));
@@ -207,19 +230,21 @@ TEST_F(AudioStreamTest, PlayPauseStopResumeAndSeek) {
   EXPECT_GE(Pos(h), stopped);
   ASSERT_TRUE(WaitUntil([&] { return Pos(h) > stopped + 4410; }));
 
-  // Seek while playing: the position jumps there and goes on.
-  ASSERT_TRUE(BASS_ChannelSetPosition(h, 44100 * kFrame, BASS_POS_BYTE));
-  const int64_t after = Pos(h);
-  EXPECT_GE(after, 44100);
-  EXPECT_LT(after, length);
+  // Seek while playing: the position jumps there and goes on (around the loop, when the test
+  // was held up long enough).
+  const Reading after = PosAfter(h, [&] { return BASS_ChannelSetPosition(h, 44100 * kFrame, BASS_POS_BYTE); });
+  ASSERT_TRUE(after.done);
+  EXPECT_LT(after.pos, length);
+  EXPECT_LE((after.pos - 44100 + length) % length, 4410 + after.mayHavePlayed);
   ASSERT_TRUE(WaitUntil([&] { return Pos(h) > 44100 + 2205 || Pos(h) < 44100; }));
 
   // Beyond the end is kept inside the stream; restart goes back to 0.
   ASSERT_TRUE(BASS_ChannelStop(h));
   ASSERT_TRUE(BASS_ChannelSetPosition(h, 10 * length * kFrame, BASS_POS_BYTE));
   EXPECT_EQ(Pos(h), length - 1);
-  ASSERT_TRUE(BASS_ChannelPlay(h, 1));
-  EXPECT_LT(Pos(h), 4410);
+  const Reading restarted = PosAfter(h, [&] { return BASS_ChannelPlay(h, 1); });
+  ASSERT_TRUE(restarted.done);
+  EXPECT_LT(restarted.pos, 4410 + restarted.mayHavePlayed);
   BASS_StreamFree(h);
 }
 
@@ -231,8 +256,9 @@ TEST_F(AudioStreamTest, SeekToTheStartWhilePlayingRewindsEveryTime) {
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
     ASSERT_TRUE(WaitUntil([&] { return Pos(h) > 22050; }));
-    ASSERT_TRUE(BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE));
-    EXPECT_LT(Pos(h), 11025);
+    const Reading rewound = PosAfter(h, [&] { return BASS_ChannelSetPosition(h, 0, BASS_POS_BYTE); });
+    ASSERT_TRUE(rewound.done);
+    EXPECT_LT(rewound.pos, 11025 + rewound.mayHavePlayed);
   }
   BASS_StreamFree(h);
 }
