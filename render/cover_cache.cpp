@@ -1,12 +1,16 @@
 #include "render/cover_cache.h"
 
-#include <QFileInfo>
+#include <QFile>
+
+#include <sys/stat.h>
 
 namespace melodeck {
 
 CoverCache::Source CoverCache::Source::Of(const QString& path) {
-  const QFileInfo info(path);
-  return {path, info.size(), info.lastModified().toMSecsSinceEpoch()};
+  // One stat, with no time-zone work: only a change of the stamps matters.
+  struct stat st {};
+  if (::stat(QFile::encodeName(path).constData(), &st) != 0) return {path, -1, 0};
+  return {path, std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000};
 }
 
 QString CoverCache::Key(const Source& source, const QString& what) {

@@ -37,7 +37,7 @@ class CoverCache {
     QString path;
     std::int64_t size = 0;
     std::int64_t modified = 0;  // ms since the epoch
-    static Source Of(const QString& path);  // stamps from the file system
+    static Source Of(const QString& path);  // stamps from the file system (size -1: none)
   };
 
   explicit CoverCache(std::size_t maxBytes = kDefaultMaxBytes) : maxBytes_(maxBytes) {}

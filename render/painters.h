@@ -31,6 +31,10 @@ void DrawZoneList(JukeboxState& s, JukeboxScreen& screen);
 // there just the same, so such a copy draws nothing in that part, as from the whole picture.
 void DrawPlaylist(JukeboxState& s, JukeboxScreen& screen);
 
+// Picture_PlaylistTmp again (touch mode), with the row of PlaylistSelected now highlighted:
+// for an action that changes PlaylistSelected without laying the queue out again.
+void ComposePlaylistTmp(JukeboxState& s, JukeboxScreen& screen);
+
 // The height of the queue's tall picture as last laid out: (PlaylistCount + 7) * row height
 // (what the whole Picture_Playlist would measure).
 int PlaylistRowsHeight(const JukeboxScreen& screen);

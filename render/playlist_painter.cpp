@@ -70,6 +70,19 @@ void DrawRow(JukeboxState& s, JukeboxScreen& screen, int row) {
   }
 }
 
+// The touch-mode copy of the rows held: the normal rows, the selected one highlighted.
+void ComposeTouchRows(JukeboxScreen& screen) {
+  const PlaylistRows& r = screen.playlistRows;
+  PictureBox& tmp = screen.Picture_PlaylistTmp;
+  tmp.SetSize(screen.Picture_Playlist.Width(), screen.Picture_Playlist.Height());
+  BitBlt(tmp.hDC(), 0, 0, tmp.Width(), tmp.Height(), screen.Picture_Playlist.hDC(), 0, 0);
+  const int selectedRow = r.selected - 1;
+  if (r.selected > 0 && selectedRow >= r.firstRow && selectedRow < r.firstRow + r.heldRows) {
+    const int y = (selectedRow - r.firstRow) * r.rowHeight;
+    BitBlt(tmp.hDC(), 0, y, tmp.Width(), r.rowHeight, screen.Picture_PlaylistHilight.hDC(), 0, y);
+  }
+}
+
 // Draws rows first .. end - 1 into freshly sized boxes (and the touch-mode copy).
 void HoldRows(JukeboxState& s, JukeboxScreen& screen, int first, int end) {
   const ScopedLogBatch batch;  // a line per text: written in one go
@@ -81,15 +94,7 @@ void HoldRows(JukeboxState& s, JukeboxScreen& screen, int first, int end) {
     box->SetSize(r.rowWidth, r.heldRows * r.rowHeight);
   }
   for (int row = first; row < end; ++row) DrawRow(s, screen, row);
-  if (!r.touch) return;
-  PictureBox& tmp = screen.Picture_PlaylistTmp;
-  tmp.SetSize(screen.Picture_Playlist.Width(), screen.Picture_Playlist.Height());
-  BitBlt(tmp.hDC(), 0, 0, tmp.Width(), tmp.Height(), screen.Picture_Playlist.hDC(), 0, 0);
-  const int selectedRow = r.selected - 1;
-  if (r.selected > 0 && selectedRow >= first && selectedRow < end) {
-    const int y = (selectedRow - first) * r.rowHeight;
-    BitBlt(tmp.hDC(), 0, y, tmp.Width(), r.rowHeight, screen.Picture_PlaylistHilight.hDC(), 0, y);
-  }
+  if (r.touch) ComposeTouchRows(screen);
 }
 
 // The rows needed for [y, y + height) of the tall picture, or false when it holds none there.
@@ -104,6 +109,13 @@ bool RowsFor(const PlaylistRows& r, long long y, long long height, int* first, i
 }
 
 }  // namespace
+
+void ComposePlaylistTmp(JukeboxState& s, JukeboxScreen& screen) {
+  PlaylistRows& r = screen.playlistRows;
+  r.selected = s.queue.PlaylistSelected;
+  r.touch = s.config.TactileMode == u"true";
+  if (r.touch) ComposeTouchRows(screen);
+}
 
 int PlaylistRowsHeight(const JukeboxScreen& screen) {
   return screen.playlistRows.rowCount * screen.playlistRows.rowHeight;

@@ -51,6 +51,17 @@ TEST_F(CommandPainterTest, GroupOneRows) {
   EXPECT_EQ(calls[18].w, 424);
 }
 
+TEST_F(CommandPainterTest, GroupTwoRows) {
+  j.s.config.ShowBigCover = "false";
+  const QStringList texts = Texts(Paint(2));
+  QStringList normal;
+  for (int i = 0; i < texts.size(); i += 2) normal << texts[i];  // each text, then its twin
+  EXPECT_EQ(normal, (QStringList{"COIN", "NO", "SOUND EFFECT", "NO", "ORDER", "ALPHA", "FOLDER COVER", "YES",
+                                 "FILE COVER", "YES", "SHOW COVER", "YES", "BIG COVER", "NO", "MP3 COVER", "YES",
+                                 "TRACKNUM", "YES", "BACK"}));
+  EXPECT_EQ(j.screen.Picture_Command.Height(), 10 * 40);
+}
+
 TEST_F(CommandPainterTest, ChoicesFollowTheSettingsEveryPaint) {
   Paint(1);
   j.s.folders.FolderShowCover = "false";  // changed outside the command zone

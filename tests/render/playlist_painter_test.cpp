@@ -103,6 +103,12 @@ TEST_F(PlaylistPainterTest, TouchCopyTakesTheSelectedRowFromTheTwin) {
   const QImage tmp = Tall(&JukeboxScreen::Picture_PlaylistTmp);
   for (int row = 0; row < 12; ++row)
     EXPECT_EQ(Row(tmp, row, 48), Row(row == 2 ? hilight : normal, row, 48)) << row;
+  // An action moves the highlight without laying the queue out again.
+  j.s.queue.PlaylistSelected = 5;
+  ComposePlaylistTmp(j.s, j.screen);
+  const QImage moved = Tall(&JukeboxScreen::Picture_PlaylistTmp);
+  for (int row = 0; row < 12; ++row)
+    EXPECT_EQ(Row(moved, row, 48), Row(row == 4 ? hilight : normal, row, 48)) << row;
   j.s.queue.PlaylistSelected = 0;
   Paint();
   EXPECT_EQ(Tall(&JukeboxScreen::Picture_PlaylistTmp), Tall(&JukeboxScreen::Picture_Playlist));
