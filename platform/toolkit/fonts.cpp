@@ -8,7 +8,7 @@ namespace melodeck {
 
 QString UserFontsFolder() {
   QString data = qEnvironmentVariable("XDG_DATA_HOME");
-  // The base directory specification ignores a relative path.
+  // XDG_DATA_HOME counts only when it is an absolute path.
   if (data.isEmpty() || QDir::isRelativePath(data)) data = QDir::homePath() + QStringLiteral("/.local/share");
   return QDir::cleanPath(data + QStringLiteral("/fonts"));
 }
