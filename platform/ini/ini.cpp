@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/fs/fs.h"
@@ -28,11 +29,11 @@ const QString kEscapePrefix = QStringLiteral("%%");
 
 bool IsBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
-QString TrimBlanks(QStringView s) {
+QStringView TrimBlanks(QStringView s) {
   qsizetype b = 0, e = s.size();
   while (b < e && IsBlank(s[b])) ++b;
   while (e > b && IsBlank(s[e - 1])) --e;
-  return s.mid(b, e - b).toString();
+  return s.mid(b, e - b);
 }
 
 QString DecodeLine(QByteArrayView bytes) {
@@ -67,16 +68,21 @@ struct Section {
   QString folded;
   qsizetype header;
   qsizetype lastLine;  // last key line of the section, or the header
-  std::vector<Key> keys;
-  QHash<QString, qsizetype> index;  // folded key -> first key
 };
+
+// One key index for the whole file: files such as pathconfig.ini hold thousands of sections
+// of a key or two each.
+using KeyId = std::pair<qsizetype, QString>;  // section, folded key
 
 enum class Encoding { kUtf8, kUtf16LE, kUtf16BE };
 
 struct Parsed {
-  std::vector<QByteArray> lines;  // each with its own line ending, if it had one (UTF-8 or cp1252)
+  QByteArray bytes;                   // UTF-8 or cp1252
+  std::vector<QByteArrayView> lines;  // into bytes, each with its own line ending, if it had one
   std::vector<Section> sections;
-  QHash<QString, qsizetype> index;  // folded section -> first section
+  std::vector<Key> keys;
+  QHash<QString, qsizetype> index;   // folded section -> first section
+  QHash<KeyId, qsizetype> keyIndex;  // -> first key of that name in the section
   QByteArray eol = "\n";
   IniFileState state = IniFileState::kText;
   Encoding encoding = Encoding::kUtf8;  // how the file is stored; lines are converted to UTF-8
@@ -107,12 +113,16 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
   QByteArrayView body = raw;
   while (!body.isEmpty() && (body.back() == '\n' || body.back() == '\r')) body.chop(1);
   if (lineNo == 0 && body.startsWith("\xEF\xBB\xBF")) body = body.sliced(3);
+  // Blanks, ";" and "[" are the same bytes in UTF-8 and cp1252: blank lines, comments and
+  // lines before the first section end here without being decoded.
+  qsizetype first = 0;
+  while (first < body.size() && (body[first] == ' ' || body[first] == '\t')) ++first;
+  if (first == body.size() || body[first] == ';' || (body[first] != '[' && p.sections.empty())) return;
   const QString text = DecodeLine(body);
-  const QString line = TrimBlanks(text);
-  if (line.isEmpty() || line.front() == u';') return;
+  const QStringView line = TrimBlanks(text);
   if (line.front() == u'[') {
     const qsizetype close = line.lastIndexOf(u']');
-    const QString name = TrimBlanks(close > 0 ? QStringView(line).mid(1, close - 1) : QStringView(line).mid(1));
+    const QString name = TrimBlanks(close > 0 ? line.mid(1, close - 1) : line.mid(1)).toString();
     Section s;
     s.folded = FoldCase(UnescapeIniName(name));
     s.header = lineNo;
@@ -120,16 +130,16 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
     p.sections.push_back(std::move(s));
     return;
   }
-  if (p.sections.empty()) return;
   const qsizetype eq = line.indexOf(u'=');
   if (eq < 0) return;
   Section& s = p.sections.back();
   Key k;
-  k.rawName = TrimBlanks(QStringView(line).left(eq));
+  k.rawName = TrimBlanks(line.left(eq)).toString();
   k.folded = FoldCase(UnescapeIniName(k.rawName));
   k.line = lineNo;
-  QString value = TrimBlanks(QStringView(line).mid(eq + 1));
-  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') value = value.mid(1, value.size() - 2);
+  QStringView stored = TrimBlanks(line.mid(eq + 1));
+  if (stored.size() >= 2 && stored.front() == u'"' && stored.back() == u'"') stored = stored.mid(1, stored.size() - 2);
+  QString value = stored.toString();
   if (value.size() > kMaxValueChars) {
     qsizetype cut = kMaxValueChars;
     if (value[cut - 1].isHighSurrogate()) --cut;  // never split a character
@@ -137,17 +147,19 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
   }
   k.value = std::move(value);
   s.lastLine = lineNo;
-  if (!s.index.contains(k.folded)) s.index.insert(k.folded, qsizetype(s.keys.size()));
-  s.keys.push_back(std::move(k));
+  KeyId id(qsizetype(p.sections.size()) - 1, k.folded);
+  if (!p.keyIndex.contains(id)) p.keyIndex.insert(std::move(id), qsizetype(p.keys.size()));
+  p.keys.push_back(std::move(k));
 }
 
 Parsed Parse(const QByteArray& bytes) {
   Parsed p;
+  p.bytes = bytes;
   qsizetype start = 0;
   while (start < bytes.size()) {
     qsizetype nl = bytes.indexOf('\n', start);
     const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-    p.lines.push_back(bytes.mid(start, end - start));
+    p.lines.push_back(QByteArrayView(p.bytes).sliced(start, end - start));
     start = end;
   }
   const qsizetype firstNl = bytes.indexOf('\n');
@@ -224,10 +236,9 @@ const Key* Find(const Parsed& p, const QString& section, const QString& key, con
   *sec = nullptr;
   const auto si = p.index.constFind(FoldCase(section));
   if (si == p.index.cend()) return nullptr;
-  const Section& s = p.sections[size_t(*si)];
-  *sec = &s;
-  const auto ki = s.index.constFind(FoldCase(key));
-  return ki == s.index.cend() ? nullptr : &s.keys[size_t(*ki)];
+  *sec = &p.sections[size_t(*si)];
+  const auto ki = p.keyIndex.constFind(KeyId(*si, FoldCase(key)));
+  return ki == p.keyIndex.cend() ? nullptr : &p.keys[size_t(*ki)];
 }
 
 }  // namespace
@@ -271,13 +282,13 @@ QString IniSnapshot::Read(const QString& section, const QString& key) const {
   }
   const auto* sec = static_cast<const Section*>(lastSectionFound_);
   if (!sec) return QString();
-  const auto ki = sec->index.constFind(FoldCase(key));
-  return ki == sec->index.cend() ? QString() : sec->keys[size_t(*ki)].value;
+  const auto ki = p.keyIndex.constFind(KeyId(sec - p.sections.data(), FoldCase(key)));
+  return ki == p.keyIndex.cend() ? QString() : p.keys[size_t(*ki)].value;
 }
 
 namespace {
 
-QByteArray LineEnding(const QByteArray& line) {
+QByteArray LineEnding(QByteArrayView line) {
   if (line.endsWith("\r\n")) return "\r\n";
   if (line.endsWith('\n')) return "\n";
   return {};
@@ -287,7 +298,7 @@ QByteArray LineEnding(const QByteArray& line) {
 // there are replaced in place, new keys go after the last key of their section, new sections
 // at the end. A later write of the batch sees the earlier ones.
 QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
-  std::vector<QByteArray> lines = p.lines;
+  std::unordered_map<qsizetype, QByteArray> replaced;  // line -> its new text
   struct NewSection {
     QByteArray header;
     std::vector<QByteArray> keys;
@@ -301,8 +312,7 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
     const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + p.eol;
     const Section* sec = nullptr;
     if (const Key* k = Find(p, w.section, w.key, &sec)) {
-      QByteArray& line = lines[size_t(k->line)];
-      line = (k->rawName + u'=' + w.value).toUtf8() + LineEnding(line);
+      replaced[k->line] = (k->rawName + u'=' + w.value).toUtf8() + LineEnding(p.lines[size_t(k->line)]);
       continue;
     }
     const QString id = fs + u'\n' + fk;
@@ -332,8 +342,9 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
     if (!out.isEmpty() && !out.endsWith('\n')) out += p.eol;
     out += line;
   };
-  for (qsizetype i = 0; i < qsizetype(lines.size()); ++i) {
-    out += lines[size_t(i)];
+  for (qsizetype i = 0; i < qsizetype(p.lines.size()); ++i) {
+    const auto r = replaced.find(i);
+    out += r != replaced.end() ? QByteArrayView(r->second) : p.lines[size_t(i)];
     if (auto it = after.find(i); it != after.end())
       for (const QByteArray& l : it->second) put(l);
   }
