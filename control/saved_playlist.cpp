@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "platform/fs/fs.h"
+#include "platform/text/utf8_text.h"
 
 namespace melodeck {
 
@@ -34,7 +35,7 @@ class LineReader {
     const QByteArrayView line = bytes_.sliced(start, pos_ - start);
     if (pos_ < bytes_.size() && bytes_[pos_] == '\r') ++pos_;
     if (pos_ < bytes_.size() && bytes_[pos_] == '\n') ++pos_;
-    return QString::fromUtf8(line);
+    return Utf8Text(line);
   }
 
  private:

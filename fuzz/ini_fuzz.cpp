@@ -4,6 +4,7 @@
 // byte for byte (of its text, for a file in UTF-16); a value with a line break is refused and
 // changes nothing.
 #include "platform/ini/ini.h"
+#include "platform/text/utf8_text.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -77,9 +78,9 @@ std::vector<std::pair<QString, QString>> NamesIn(const std::vector<QByteArrayVie
     const QByteArrayView line = Trimmed(raw);
     if (line.startsWith('[')) {
       const qsizetype close = line.lastIndexOf(']');
-      section = QString::fromUtf8(close > 0 ? line.sliced(1, close - 1) : line.sliced(1));
+      section = melodeck::Utf8Text(close > 0 ? line.sliced(1, close - 1) : line.sliced(1));
     } else if (const qsizetype eq = line.indexOf('='); eq > 0 && !section.isEmpty()) {
-      names.emplace_back(section, QString::fromUtf8(line.first(eq)));
+      names.emplace_back(section, melodeck::Utf8Text(line.first(eq)));
       if (names.size() == 16) break;
     }
   }
@@ -144,8 +145,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   // One write: a key of the file (or a new one), or names that need escaping, with a value
   // from the data; "v" and "." keep the value's ends clear of blanks and quotes.
-  const QString value = u'v' + WithoutLineBreaks(QString::fromUtf8(bytes.left(100))) + u'.';
-  const QString odd = QString::fromUtf8(bytes.right(24));
+  const QString value = u'v' + WithoutLineBreaks(melodeck::Utf8Text(bytes.left(100))) + u'.';
+  const QString odd = melodeck::Utf8Text(bytes.right(24));
   if (size % 2 == 0) {
     const auto [section, key] = names.empty() ? std::pair(QStringLiteral("Fuzz"), QStringLiteral("Key")) : names.front();
     if (!section.isEmpty() && !key.isEmpty()) CheckWrite(file, bytes, section, key, value);

@@ -18,6 +18,7 @@
 #include "platform/log/log.h"
 #include "platform/text/cp1252.h"
 #include "platform/text/fold_case.h"
+#include "platform/text/utf8_text.h"
 
 namespace melodeck {
 
@@ -37,9 +38,9 @@ QStringView TrimBlanks(QStringView s) {
 }
 
 QString DecodeLine(QByteArrayView bytes) {
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  QString text = utf8(bytes);
-  if (!utf8.hasError()) return text;
+  bool invalid = false;
+  QString text = Utf8Text(bytes, &invalid);
+  if (!invalid) return text;
   QString out;
   out.reserve(bytes.size());
   for (char ch : bytes) out.append(Cp1252Char(static_cast<unsigned char>(ch)));
@@ -251,7 +252,7 @@ QString EscapeIniName(const QString& name) {
 
 QString UnescapeIniName(const QString& stored) {
   if (!stored.startsWith(kEscapePrefix)) return stored;
-  return QString::fromUtf8(QByteArray::fromPercentEncoding(stored.mid(kEscapePrefix.size()).toLatin1()));
+  return Utf8Text(QByteArray::fromPercentEncoding(stored.mid(kEscapePrefix.size()).toLatin1()));
 }
 
 QString ReadIni(const QString& file, const QString& section, const QString& key) {

@@ -56,6 +56,7 @@ TEST(SavedPlaylist, ReaderTakesWhatAFileHolds) {
       {"negative count", "-1\r\n/m/a.mp3\r\na.mp3\r\n", {}},
       {"empty title takes the file name", " 2\r\n/m/a.mp3\r\n  \r\n/m/b.mp3\r\n", {{"/m/a.mp3", "a.mp3"}, {"/m/b.mp3", "b.mp3"}}},
       {"byte-order mark", "\xEF\xBB\xBF 1\r\n/m/a.mp3\r\na\r\n", {{"/m/a.mp3", "a"}}},
+      {"U+FEFF opening a later line is text", " 1\r\n/m/a.mp3\r\n\xEF\xBB\xBF" "a\r\n", {{"/m/a.mp3", QChar(0xFEFF) + QString("a")}}},
       {"UTF-8 names", QString::fromUtf8(" 1\r\n/m/Noël.mp3\r\nNoël.mp3\r\n").toUtf8(),
        {{QString::fromUtf8("/m/Noël.mp3"), QString::fromUtf8("Noël.mp3")}}},
       {"empty file", "", {}},

@@ -55,6 +55,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"first section wins", "[A]\nk=1\n[a]\nk=2\nj=3\n", "A", "j", ""},
         ReadCase{"CR LF", "[A]\r\nk=1\r\nj=2\r\n", "A", "j", "2"},
         ReadCase{"BOM ignored", "\xEF\xBB\xBF[A]\nk=1\n", "A", "k", "1"},
+        ReadCase{"U+FEFF opening a later line is text", "[A]\n\xEF\xBB\xBFk=1\nk=2\n", "A", "k", "2"},
         ReadCase{"comment ignored", "[A]\n;k=1\nk=2\n", "A", "k", "2"},
         ReadCase{"value holds =", "[A]\nk=a=b\n", "A", "k", "a=b"},
         ReadCase{"UTF-8", "[A]\nk=Noël\n", "A", "k", QString::fromUtf8("Noël")},
@@ -120,7 +121,8 @@ TEST(Ini, EscapedNamesRoundTripAndPlainNamesStayPlain) {
   TempFolder dir;
   const QString path = dir.file("stats.ini");
   const QStringList names = {"/music/a=b.mp3", "[live].mp3", ";x", " lead", "trail ", "line\nbreak",
-                             "%%looks escaped", "/music/[Live] 1;2 | x.mp3", QString::fromUtf8("/musique/Noël")};
+                             "%%looks escaped", "/music/[Live] 1;2 | x.mp3", QString::fromUtf8("/musique/Noël"),
+                             QChar(0xFEFF) + QString("zero-width start"), QChar(0xFEFF) + QString("escaped=")};
   int n = 0;
   for (const QString& name : names) ASSERT_TRUE(WriteIni(path, "PayingCount", name, QString::number(++n)));
   ASSERT_TRUE(WriteIni(path, "/music/a=b", "Order", "alpha"));
