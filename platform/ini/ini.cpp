@@ -190,7 +190,9 @@ QByteArray ToUtf8Lines(const QByteArray& bytes, Encoding* encoding) {
     return bytes;
   }
   *encoding = le ? Encoding::kUtf16LE : Encoding::kUtf16BE;
-  QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+  // Past the mark itself, a U+FEFF is text and comes back when the file is written.
+  QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return QString(decode(QByteArrayView(bytes).sliced(2))).toUtf8();
 }
 
@@ -198,7 +200,7 @@ QByteArray FromUtf8Lines(const QByteArray& utf8, Encoding encoding) {
   if (encoding == Encoding::kUtf8) return utf8;
   const bool le = encoding == Encoding::kUtf16LE;
   QStringEncoder encode(le ? QStringEncoder::Utf16LE : QStringEncoder::Utf16BE);
-  return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encode(QString::fromUtf8(utf8)));
+  return QByteArray(le ? "\xFF\xFE" : "\xFE\xFF") + QByteArray(encode(Utf8Text(utf8)));
 }
 
 // Returns the parsed file, re-reading it when it changed on disk. Caller holds g_mutex.

@@ -207,6 +207,11 @@ TEST(Ini, Utf16FilesAreReadAndWrittenBackInUtf16) {
         << le;
     ClearIniCache();
     EXPECT_EQ(ReadIni(file, "Main", "StartPath"), QString::fromUtf8("/música")) << le;
+    // A U+FEFF after the mark is text: a write keeps it.
+    const QString marked = QChar(0xFEFF) + QString("; first line\r\n[A]\r\nk=1\r\n");
+    const QString other = dir.write("other.ini", Utf16(marked, le));
+    ASSERT_TRUE(WriteIni(other, "A", "j", "2")) << le;
+    EXPECT_EQ(dir.read("other.ini"), Utf16(marked + "j=2\r\n", le)) << le;
   }
 }
 
