@@ -42,12 +42,13 @@ QByteArray Contents(const QString& file) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// The text of a file in UTF-16 (after its byte-order mark) as UTF-8, as the reader takes it;
-// other files as they are.
+// The text of a file in UTF-16 (after its byte-order mark, a U+FEFF after it kept) as UTF-8,
+// as the reader takes it; other files as they are.
 QByteArray AsText(const QByteArray& bytes) {
   const bool le = bytes.startsWith("\xFF\xFE"), be = bytes.startsWith("\xFE\xFF");
   if (!le && !be) return bytes;
-  QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE, QStringDecoder::Flag::Stateless);
+  QStringDecoder decode(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                        QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
   return QString(decode(QByteArrayView(bytes).sliced(2))).toUtf8();
 }
 
