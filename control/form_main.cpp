@@ -14,6 +14,7 @@
 #include "model/command_settings.h"
 #include "model/folder_options.h"
 #include "model/video_window.h"
+#include "platform/audio/open_waiting.h"
 #include "platform/fs/fs.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/keys.h"
@@ -52,6 +53,8 @@ Form_Main::Form_Main(FormMainOptions options)
   screen.Form_Video = options.videoWindow;
   screen.media = &media;
   screen.PrimaryScreenPixels = [this] { return PrimaryScreenPixels(); };
+  // A file slow to open (a share that has stopped answering) keeps the screen alive meanwhile.
+  audio::SetOpenIdle([] { ProcessEventsOnce(); });
   Timer1.setInterval(kTimer1IntervalMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
   tmrSpectrum.setInterval(kSpectrumIntervalMs);

@@ -10,7 +10,10 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 
 namespace melodeck::audio {
 
@@ -37,22 +40,91 @@ bool LengthIsEstimated(const AVFormatContext* ctx, const AVStream* st) {
 }
 }  // namespace
 
-AudioStream::AudioStream(const QString& path, bool loop, bool keepHistory)
-    : path_(path), loop_(loop), voice_(keepHistory), packet_(MakePacket()) {}
+// Everything the worker touches. The worker holds it too, so it outlives a stream released
+// while a read has stalled.
+struct AudioStream::Core {
+  Core(const QString& path, bool loop, bool keepHistory)
+      : path_(path), loop_(loop), voice_(keepHistory), packet_(MakePacket()) {}
+
+  bool Prepare();
+  void Run();
+  void FillBlock(Voice::Block& block);
+  bool FeedDecoder();
+  void EndPass(Voice::Block& block);
+  void Rewind(int64_t target);
+  void CountLength();
+  int64_t ScanFrames();
+  void SetLength(int64_t frames, bool trusted);
+  void Quit();
+
+  struct SeekRequest {
+    bool pending = false;
+    int64_t target = 0;
+    uint32_t epoch = 0;
+  };
+
+  const QString path_;
+  const bool loop_;
+  Voice voice_;
+
+  // Worker thread (and Prepare before it starts).
+  FormatContext format_;
+  int streamIndex_ = -1;
+  int sourceRate_ = 0;
+  AudioDecoder decoder_;
+  Packet packet_;
+  int64_t origin_ = 0;         // start time of the stream, in its time base
+  int64_t firstPosition_ = 0;  // where the decoder's first frame lies on the stream's timestamps
+  int64_t estimate_ = 0;       // the container's length, before counting
+  bool needCount_ = false;
+  uint32_t epoch_ = 0;
+  int64_t pos_ = 0;
+  bool passEnded_ = false;
+  bool wrapNext_ = false;
+  bool inputEnded_ = false;
+  bool flushSent_ = false;
+
+  // Shared between the control thread and the worker.
+  std::mutex mutex_;
+  std::condition_variable commands_;
+  std::condition_variable lengthReady_;
+  bool quit_ = false;
+  SeekRequest seek_;
+  bool lengthKnown_ = false;
+  std::atomic<bool> lengthTrusted_{false};
+  std::atomic<int64_t> length_{0};
+  std::atomic<bool> stop_{false};  // also fails every further read of the file at once
+};
+
+AudioStream::AudioStream(std::shared_ptr<Core> core) : core_(std::move(core)) {}
+
+std::unique_ptr<AudioStream> AudioStream::Prepare(const QString& path, bool loop, bool keepHistory,
+                                                  FormatContext opened) {
+  auto core = std::make_shared<Core>(path, loop, keepHistory);
+  core->format_ = std::move(opened);
+  if (!core->Prepare()) return nullptr;
+  return std::unique_ptr<AudioStream>(new AudioStream(std::move(core)));
+}
+
+void AudioStream::Start() {
+  if (worker_.joinable()) return;
+  Mixer::Instance().Add(&core_->voice_);
+  worker_ = std::thread([core = core_] { core->Run(); });
+}
 
 std::unique_ptr<AudioStream> AudioStream::Open(const QString& path, bool loop, bool keepHistory,
                                               FormatContext opened) {
-  std::unique_ptr<AudioStream> s(new AudioStream(path, loop, keepHistory));
-  s->format_ = std::move(opened);
-  if (!s->Prepare()) return nullptr;
-  Mixer::Instance().Add(&s->voice_);
-  s->worker_ = std::thread([raw = s.get()] { raw->Run(); });
+  std::unique_ptr<AudioStream> s = Prepare(path, loop, keepHistory, std::move(opened));
+  if (s) s->Start();
   return s;
 }
 
-bool AudioStream::Prepare() {
+bool AudioStream::Core::Prepare() {
   if (!packet_) return false;
-  if (!format_) format_ = OpenMediaFile(path_);
+  if (format_)
+    InterruptOn(format_.get(), &stop_);
+  else
+    format_ = OpenMediaFile(path_, &stop_);
   if (!format_) return false;
   streamIndex_ = FindAudioStream(format_.get());
   if (streamIndex_ < 0) return false;
@@ -75,68 +147,89 @@ bool AudioStream::Prepare() {
   return true;
 }
 
-AudioStream::~AudioStream() {
-  Mixer::Instance().Remove(&voice_);
-  if (worker_.joinable()) {
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
-    }
-    stop_ = true;
-    commands_.notify_all();
-    voice_.Wake();
-    worker_.join();
+void AudioStream::Core::Quit() {
+  {
+    std::lock_guard lock(mutex_);
+    quit_ = true;
   }
+  stop_ = true;
+  commands_.notify_all();
+  lengthReady_.notify_all();
+  voice_.Wake();
+}
+
+AudioStream::~AudioStream() {
+  Mixer::Instance().Remove(&core_->voice_);
+  core_->Quit();
+  // Not joined: a worker whose read has stalled ends (and frees the core) when the read
+  // returns; every read after this one fails at once.
+  if (worker_.joinable()) worker_.detach();
 }
 
 void AudioStream::Play() {
   MixerLock lock;
-  voice_.SetState(Voice::State::Playing);
+  core_->voice_.SetState(Voice::State::Playing);
   fresh_ = false;
 }
 
 void AudioStream::Pause() {
   MixerLock lock;
-  voice_.SetState(Voice::State::Paused);
+  core_->voice_.SetState(Voice::State::Paused);
 }
 
 void AudioStream::Stop() {
   MixerLock lock;
-  voice_.SetState(Voice::State::Stopped);
+  core_->voice_.SetState(Voice::State::Stopped);
+}
+
+bool AudioStream::Playing() const { return core_->voice_.state() == Voice::State::Playing; }
+bool AudioStream::Ended() const { return core_->voice_.ended(); }
+int64_t AudioStream::Position() const { return core_->voice_.AudiblePosition(); }
+uint64_t AudioStream::Wraps() const { return core_->voice_.Wraps(); }
+void AudioStream::CopyHistory(float* out, int count, int latency) const {
+  core_->voice_.CopyHistory(out, count, latency);
 }
 
 void AudioStream::Seek(int64_t frame) {
+  Core& c = *core_;
   frame = std::max<int64_t>(0, frame);
-  if (frame > 0) frame = std::min(frame, std::max<int64_t>(0, Length() - 1));
+  if (frame > 0) {
+    // Kept inside a known length; a length still being counted is not waited for (the
+    // worker ends the pass should the target lie past the end).
+    std::lock_guard lock(c.mutex_);
+    if (c.lengthKnown_) frame = std::min(frame, std::max<int64_t>(0, c.length_.load() - 1));
+  }
   if (frame == 0 && fresh_) return;  // already queued from the start
   const uint32_t epoch = ++epochCounter_;
   {
     MixerLock lock;
-    voice_.Restart(epoch, frame);
+    c.voice_.Restart(epoch, frame);
   }
   {
-    std::lock_guard lock(mutex_);
-    seek_ = SeekRequest{true, frame, epoch};
+    std::lock_guard lock(c.mutex_);
+    c.seek_ = Core::SeekRequest{true, frame, epoch};
   }
-  commands_.notify_all();
-  voice_.Wake();
+  c.commands_.notify_all();
+  c.voice_.Wake();
   // Only a stream that does not play stays where the seek put it.
   fresh_ = frame == 0 && !Playing();
 }
 
 int64_t AudioStream::Length() {
-  std::unique_lock lock(mutex_);
-  lengthReady_.wait(lock, [this] { return lengthKnown_; });
-  return length_.load();
+  Core& c = *core_;
+  std::unique_lock lock(c.mutex_);
+  c.lengthReady_.wait(lock, [&c] { return c.lengthKnown_ || c.quit_; });
+  return c.length_.load();
 }
 
 int64_t AudioStream::LengthNow(bool* exact) {
-  std::lock_guard lock(mutex_);
-  *exact = lengthKnown_ && lengthTrusted_;
-  return lengthKnown_ ? length_.load() : estimate_;
+  Core& c = *core_;
+  std::lock_guard lock(c.mutex_);
+  *exact = c.lengthKnown_ && c.lengthTrusted_;
+  return c.lengthKnown_ ? c.length_.load() : c.estimate_;
 }
 
-void AudioStream::SetLength(int64_t frames, bool trusted) {
+void AudioStream::Core::SetLength(int64_t frames, bool trusted) {
   std::lock_guard lock(mutex_);
   length_ = std::max<int64_t>(0, frames);
   lengthTrusted_ = trusted;
@@ -144,7 +237,7 @@ void AudioStream::SetLength(int64_t frames, bool trusted) {
   lengthReady_.notify_all();
 }
 
-void AudioStream::Run() {
+void AudioStream::Core::Run() {
   while (true) {
     SeekRequest request;
     {
@@ -178,7 +271,7 @@ void AudioStream::Run() {
   }
 }
 
-void AudioStream::FillBlock(Voice::Block& block) {
+void AudioStream::Core::FillBlock(Voice::Block& block) {
   block.epoch = epoch_;
   block.pos = pos_;
   block.flags = wrapNext_ ? uint32_t{Voice::kWrap} : 0u;
@@ -228,7 +321,7 @@ void AudioStream::FillBlock(Voice::Block& block) {
   }
 }
 
-bool AudioStream::FeedDecoder() {
+bool AudioStream::Core::FeedDecoder() {
   if (inputEnded_) {
     if (flushSent_) return false;
     decoder_.Send(nullptr);
@@ -246,7 +339,7 @@ bool AudioStream::FeedDecoder() {
   return true;
 }
 
-void AudioStream::EndPass(Voice::Block& block) {
+void AudioStream::Core::EndPass(Voice::Block& block) {
   if (loop_ && pos_ > 0 && format_) {
     Rewind(0);
     pos_ = 0;
@@ -257,7 +350,7 @@ void AudioStream::EndPass(Voice::Block& block) {
   passEnded_ = true;
 }
 
-void AudioStream::Rewind(int64_t target) {
+void AudioStream::Core::Rewind(int64_t target) {
   if (!format_) return;
   const AVStream* st = format_->streams[streamIndex_];
   const int64_t on = target + firstPosition_;
@@ -273,7 +366,7 @@ void AudioStream::Rewind(int64_t target) {
     // Not seekable: read it again from the start and drop up to the target. The old
     // context, and st with it, goes away with the reopening.
     const AVCodecID codec = st->codecpar->codec_id;
-    format_ = OpenMediaFile(path_);
+    format_ = OpenMediaFile(path_, &stop_);
     if (format_ && (static_cast<int>(format_->nb_streams) <= streamIndex_ ||
                     format_->streams[streamIndex_]->codecpar->codec_id != codec))
       format_.reset();
@@ -282,7 +375,7 @@ void AudioStream::Rewind(int64_t target) {
   inputEnded_ = flushSent_ = false;
 }
 
-void AudioStream::CountLength() {
+void AudioStream::Core::CountLength() {
   needCount_ = false;
   const int64_t counted = ScanFrames();
   if (counted >= 0)
@@ -291,8 +384,8 @@ void AudioStream::CountLength() {
     SetLength(estimate_, false);  // an estimate: the first end fixes it
 }
 
-int64_t AudioStream::ScanFrames() {
-  FormatContext ctx = OpenMediaFile(path_);
+int64_t AudioStream::Core::ScanFrames() {
+  FormatContext ctx = OpenMediaFile(path_, &stop_);
   if (!ctx || static_cast<int>(ctx->nb_streams) <= streamIndex_) return -1;
   const AVStream* st = ctx->streams[streamIndex_];
   Packet packet = MakePacket();

@@ -2,6 +2,7 @@
 
 #include "platform/audio/audio_stream.h"
 #include "platform/audio/mixer.h"
+#include "platform/audio/open_waiting.h"
 #include "platform/audio/spectrum.h"
 
 #include <QString>
@@ -70,12 +71,17 @@ BOOL BASS_Free() {
 
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags) {
   Library& lib = Lib();
-  std::lock_guard lock(lib.mutex);
   if (!audio::Mixer::Instance().IsOpen() || mem || !file || offset || length) return 0;
   const QString path = (flags & BASS_UNICODE) ? QString::fromUtf16(static_cast<const char16_t*>(file))
                                               : QString::fromUtf8(static_cast<const char*>(file));
-  std::unique_ptr<AudioStream> stream = AudioStream::Open(path, flags & BASS_SAMPLE_LOOP, true);
-  if (!stream) return 0;
+  // Opened off this thread, which may let its events through meanwhile: the library's lock
+  // is not held while it waits.
+  const bool loop = flags & BASS_SAMPLE_LOOP;
+  std::unique_ptr<AudioStream> stream =
+      audio::OpenOffThread<AudioStream>([path, loop] { return AudioStream::Prepare(path, loop, true); });
+  std::lock_guard lock(lib.mutex);
+  if (!stream || !audio::Mixer::Instance().IsOpen()) return 0;
+  stream->Start();
   DWORD handle;
   do {
     handle = lib.nextHandle++;

@@ -42,7 +42,10 @@ BOOL BASS_Free();
 // mem must be 0 and offset and length 0 (the whole file). file: a UTF-16 path with
 // BASS_UNICODE, else UTF-8. Flags: BASS_SAMPLE_LOOP, BASS_UNICODE. Any format FFmpeg decodes
 // (mp3, wma, wav, flac, ...). The stream starts stopped at position 0. 0 when the file cannot
-// be played or the library is not started.
+// be played or the library is not started. The file is opened on a thread of its own; while
+// it takes its time the caller runs the idle function of audio::SetOpenIdle, and a file that
+// has not opened after audio::kOpenTimeoutMs counts as one that cannot be played. Freeing a
+// stream never waits for its file.
 HSTREAM BASS_StreamCreateFile(BOOL mem, const void* file, QWORD offset, QWORD length, DWORD flags);
 BOOL BASS_StreamFree(HSTREAM handle);
 // No MOD musics exist here: always 0.

@@ -21,13 +21,26 @@ void FormatContextDeleter::operator()(AVFormatContext* ctx) const { avformat_clo
 void PacketDeleter::operator()(AVPacket* packet) const { av_packet_free(&packet); }
 Packet MakePacket() { return Packet(av_packet_alloc()); }
 
-FormatContext OpenMediaFile(const QString& path) {
+void InterruptOn(AVFormatContext* ctx, const std::atomic<bool>* stop) {
+  if (!ctx || !stop) return;
+  ctx->interrupt_callback.callback = [](void* flag) -> int {
+    return static_cast<const std::atomic<bool>*>(flag)->load(std::memory_order_relaxed) ? 1 : 0;
+  };
+  ctx->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(stop);
+}
+
+FormatContext OpenMediaFile(const QString& path, const std::atomic<bool>* stop) {
   if (path.isEmpty()) return {};
   const QByteArray url = "file:" + QFile::encodeName(path);
   AVDictionary* options = nullptr;
   av_dict_set(&options, "protocol_whitelist", "file", 0);
-  AVFormatContext* raw = nullptr;
-  const int r = avformat_open_input(&raw, url.constData(), nullptr, &options);
+  AVFormatContext* raw = avformat_alloc_context();
+  if (!raw) {
+    av_dict_free(&options);
+    return {};
+  }
+  InterruptOn(raw, stop);
+  const int r = avformat_open_input(&raw, url.constData(), nullptr, &options);  // frees raw on failure
   av_dict_free(&options);
   if (r < 0) return {};
   FormatContext ctx(raw);

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -30,8 +31,12 @@ Packet MakePacket();
 
 // Opens a media file and reads its stream information. Only the local file protocol is
 // allowed, so a file name can never be taken for a URL or make FFmpeg open anything but
-// local files. Null when the file cannot be opened or probed.
-FormatContext OpenMediaFile(const QString& path);
+// local files. Null when the file cannot be opened or probed. Once `stop` is set (it must
+// outlive the context), every further read of the context fails at once instead of waiting
+// for the file: the way to let go of a file on a share that has stopped answering.
+FormatContext OpenMediaFile(const QString& path, const std::atomic<bool>* stop = nullptr);
+// The same for a context already open.
+void InterruptOn(AVFormatContext* ctx, const std::atomic<bool>* stop);
 
 // The audio stream that plays, or -1: the best audio stream with a known rate and layout.
 int FindAudioStream(AVFormatContext* ctx);

@@ -1,6 +1,7 @@
 #include "platform/media/filgraph.h"
 
 #include "platform/audio/audio_stream.h"
+#include "platform/audio/open_waiting.h"
 #include "platform/audio/voice.h"
 #include "platform/media/video_player.h"
 #include "platform/media/video_view.h"
@@ -15,7 +16,8 @@ FilgraphManager::FilgraphManager()
     : frames_(std::make_shared<media::FrameSlot>()), notifier_(std::make_unique<QObject>()) {}
 
 FilgraphManager::~FilgraphManager() {
-  video_.reset();  // joins its threads: no frame arrives after this
+  if (video_) video_->Close();  // no frame arrives after this
+  video_.reset();
   sound_.reset();
   notifier_.reset();  // drops a repaint still queued
   delete view_.data();
@@ -23,23 +25,38 @@ FilgraphManager::~FilgraphManager() {
 
 bool FilgraphManager::RenderFile(const QString& path) {
   if (rendered_) return false;
-  audio::FormatContext ctx = audio::OpenMediaFile(path);
-  if (!ctx) return false;
-  if (media::FindVideoStream(ctx.get()) >= 0) {
-    video_ = media::VideoPlayer::Open(std::move(ctx), frames_, [this] { FrameShown(); });
-    if (video_) {
-      width_ = video_->NativeSize().width();
-      height_ = video_->NativeSize().height();
-      Place();
-      rendered_ = true;
-      return true;
-    }
+  struct Opened {
+    std::shared_ptr<media::VideoPlayer> video;
+    std::unique_ptr<audio::AudioStream> sound;
+  };
+  // Opened off this thread; started here. An open given up on never calls FrameShown.
+  std::unique_ptr<Opened> opened =
+      audio::OpenOffThread<Opened>([path, frames = frames_, this]() -> std::unique_ptr<Opened> {
+        audio::FormatContext ctx = audio::OpenMediaFile(path);
+        if (!ctx) return nullptr;
+        auto o = std::make_unique<Opened>();
+        if (media::FindVideoStream(ctx.get()) >= 0) {
+          o->video = media::VideoPlayer::Prepare(std::move(ctx), frames, [this] { FrameShown(); });
+          if (o->video) return o;
+        }
+        // No pictures, or none that decode: the sound alone (the file is opened again if the
+        // video player took it).
+        o->sound = audio::AudioStream::Prepare(path, false, false, std::move(ctx));
+        return o->sound ? std::move(o) : nullptr;
+      });
+  if (!opened) return false;
+  if (opened->video) {
+    video_ = std::move(opened->video);
+    video_->Start();
+    width_ = video_->NativeSize().width();
+    height_ = video_->NativeSize().height();
+    Place();
+  } else {
+    sound_ = std::move(opened->sound);
+    sound_->Start();
   }
-  // No pictures, or none that decode: the sound alone (the file is opened again if the
-  // video player took it).
-  sound_ = audio::AudioStream::Open(path, false, false, std::move(ctx));
-  rendered_ = sound_ != nullptr;
-  return rendered_;
+  rendered_ = true;
+  return true;
 }
 
 void FilgraphManager::Run() {

@@ -79,6 +79,8 @@ class MediaGraph : public IMediaControl, public IMediaPosition, public IVideoWin
 // as a sound (a theme effect); a video decodes on worker threads, its frames scaled to fit
 // the video window and timed by its own sound, which mixes with the music. Hold it through
 // std::shared_ptr and hand out the three interfaces; the graph is released with the last one.
+// RenderFile opens the file as the audio library does (off the calling thread, with
+// audio::SetOpenIdle meanwhile); releasing a graph never waits for its file.
 // For the GUI thread only.
 class FilgraphManager final : public MediaGraph {
  public:
@@ -119,7 +121,7 @@ class FilgraphManager final : public MediaGraph {
   void FrameShown();  // on the picture thread
 
   std::unique_ptr<audio::AudioStream> sound_;
-  std::unique_ptr<media::VideoPlayer> video_;
+  std::shared_ptr<media::VideoPlayer> video_;
   std::shared_ptr<media::FrameSlot> frames_;
   std::unique_ptr<QObject> notifier_;  // lives on the GUI thread; repaints come through it
   std::atomic<bool> repaintPending_{false};

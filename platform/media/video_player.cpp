@@ -50,19 +50,26 @@ void VideoPlayer::Queue::Clear() {
   ended = false;
 }
 
-std::unique_ptr<VideoPlayer> VideoPlayer::Open(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
-                                               std::function<void()> shown) {
-  std::unique_ptr<VideoPlayer> p(new VideoPlayer);
+std::shared_ptr<VideoPlayer> VideoPlayer::Prepare(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
+                                                  std::function<void()> shown) {
+  std::shared_ptr<VideoPlayer> p(new VideoPlayer);
   p->slot_ = std::move(slot);
   p->shown_ = std::move(shown);
   if (!p->slot_ || !p->Prepare(std::move(ctx))) return nullptr;
-  p->Start();
+  return p;
+}
+
+std::shared_ptr<VideoPlayer> VideoPlayer::Open(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
+                                               std::function<void()> shown) {
+  std::shared_ptr<VideoPlayer> p = Prepare(std::move(ctx), std::move(slot), std::move(shown));
+  if (p) p->Start();
   return p;
 }
 
 bool VideoPlayer::Prepare(audio::FormatContext ctx) {
   format_ = std::move(ctx);
   if (!format_) return false;
+  audio::InterruptOn(format_.get(), &stop_);
   videoIndex_ = FindVideoStream(format_.get());
   if (videoIndex_ < 0) return false;
   AVStream* vs = format_->streams[videoIndex_];
@@ -114,23 +121,38 @@ bool VideoPlayer::Prepare(audio::FormatContext ctx) {
 }
 
 void VideoPlayer::Start() {
+  if (demux_.joinable()) return;
   if (voice_) audio::Mixer::Instance().Add(voice_.get());
-  demux_ = std::thread([this] { DemuxLoop(); });
-  pictureThread_ = std::thread([this] { PictureLoop(); });
-  if (voice_) soundThread_ = std::thread([this] { SoundLoop(); });
+  const std::shared_ptr<VideoPlayer> self = shared_from_this();
+  demux_ = std::thread([self] { self->DemuxLoop(); });
+  pictureThread_ = std::thread([self] { self->PictureLoop(); });
+  if (voice_) soundThread_ = std::thread([self] { self->SoundLoop(); });
 }
 
-VideoPlayer::~VideoPlayer() {
+void VideoPlayer::Close() {
   if (voice_) audio::Mixer::Instance().Remove(voice_.get());
+  {
+    std::lock_guard lock(shownMutex_);
+    shown_ = nullptr;
+  }
   {
     std::lock_guard lock(mutex_);
     quit_ = true;
   }
+  stop_ = true;
   asked_ = -1;
   wake_.notify_all();
   if (voice_) voice_->Wake();
+  // Not joined: they hold the player, and a read that has stalled returns in its own time.
   for (std::thread* t : {&demux_, &soundThread_, &pictureThread_})
-    if (t->joinable()) t->join();
+    if (t->joinable()) t->detach();
+}
+
+VideoPlayer::~VideoPlayer() {
+  // The last owner: Close has run or the threads never started (or have all ended).
+  if (voice_) audio::Mixer::Instance().Remove(voice_.get());
+  for (std::thread* t : {&demux_, &soundThread_, &pictureThread_})
+    if (t->joinable()) t->detach();
   soundQueue_.Clear();
   videoQueue_.Clear();
   avcodec_free_context(&video_);
@@ -456,6 +478,7 @@ void VideoPlayer::Show(AVFrame* frame) {
     std::lock_guard lock(slot_->mutex);
     slot_->image = *image;
   }
+  std::lock_guard lock(shownMutex_);
   if (shown_) shown_();
 }
 

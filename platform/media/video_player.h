@@ -41,13 +41,22 @@ int FindVideoStream(AVFormatContext* ctx);
 // to the view's size and hands each to the FrameSlot when the clock reaches it. The clock is
 // the sound being heard; without sound (no stream, no device, or the sound has ended or
 // stalls), the wall clock carries on from it. At the end the position holds at the duration.
-// Control (all but the constructor's callback) is for one thread.
-class VideoPlayer {
+// The threads hold the player too: Close lets them go without waiting (a read of a file on a
+// share that has stopped answering cannot hold the caller), and the last of them frees it.
+// Control (all but the callback) is for one thread.
+class VideoPlayer : public std::enable_shared_from_this<VideoPlayer> {
  public:
   // ctx: the file opened with OpenMediaFile, with a video stream. shown: called on the
-  // picture thread after each new frame. Null when the file cannot be played.
-  static std::unique_ptr<VideoPlayer> Open(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
+  // picture thread after each new frame, until Close. Null when the file cannot be played.
+  // Prepare may run on any thread; Start (the threads, the voice into the mixer) on the
+  // control thread. Open is both.
+  static std::shared_ptr<VideoPlayer> Prepare(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
+                                              std::function<void()> shown);
+  void Start();
+  static std::shared_ptr<VideoPlayer> Open(audio::FormatContext ctx, std::shared_ptr<FrameSlot> slot,
                                            std::function<void()> shown);
+  // Stops everything: no sound and no callback after it returns; the threads end on their own.
+  void Close();
   ~VideoPlayer();
   VideoPlayer(const VideoPlayer&) = delete;
   VideoPlayer& operator=(const VideoPlayer&) = delete;
@@ -72,7 +81,6 @@ class VideoPlayer {
 
   VideoPlayer() = default;
   bool Prepare(audio::FormatContext ctx);
-  void Start();
   void DemuxLoop();
   void SoundLoop();
   void PictureLoop();
@@ -105,6 +113,8 @@ class VideoPlayer {
   std::mutex mutex_;
   std::condition_variable wake_;
   bool quit_ = false;
+  std::atomic<bool> stop_{false};  // fails every further read of the file at once
+  std::mutex shownMutex_;          // shown_ is called and cleared under it
   int serial_ = 0;           // seeks asked for
   std::atomic<int> asked_{0};  // the same, readable without the mutex
   double target_ = 0;        // where the latest seek goes

@@ -12,9 +12,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
+#include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace melodeck::test {
 
@@ -73,6 +80,33 @@ inline QString FixtureFolder(const QString& name, const std::function<bool(const
   QFile marker(dir + "/complete");
   return marker.open(QIODevice::WriteOnly) ? dir : QString();
 }
+
+// A pipe stands in for a file on a share that stops answering: its writer sends `head`, then
+// nothing until released (or a generous deadline passes).
+class StalledFile {
+ public:
+  StalledFile(const QString& path, QByteArray head) : path_(path) {
+    mkfifo(path.toLocal8Bit().constData(), 0600);
+    writer_ = std::thread([this, head = std::move(head)] {
+      const int fd = ::open(path_.toLocal8Bit().constData(), O_WRONLY);
+      if (fd < 0) return;
+      if (!head.isEmpty() && ::write(fd, head.constData(), size_t(head.size())) != head.size()) {
+      }
+      for (int i = 0; i < 2000 && !released_; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      ::close(fd);
+    });
+  }
+  ~StalledFile() {
+    Release();
+    writer_.join();
+  }
+  void Release() { released_ = true; }
+
+ private:
+  QString path_;
+  std::atomic<bool> released_{false};
+  std::thread writer_;
+};
 
 // Threads of this process (Linux).
 inline int ThreadCount() { return static_cast<int>(QDir("/proc/self/task").entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()); }

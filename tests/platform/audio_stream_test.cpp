@@ -1,4 +1,6 @@
+#include "platform/audio/audio_stream.h"
 #include "platform/audio/bass.h"
+#include "platform/audio/open_waiting.h"
 #include "platform/audio/spectrum.h"
 
 #include "audio_fixtures.h"
@@ -390,6 +392,54 @@ TEST_F(AudioStreamTest, FreeingEverythingLeavesNoThread) {
   BASS_StreamFree(a);  // b is left to BASS_Free
   BASS_Free();
   EXPECT_TRUE(WaitUntil([&] { return test::ThreadCount() <= before; }, 5000)) << test::ThreadCount() << " vs " << before;
+}
+
+// The start of a FLAC whose header announces a minute of sound: its first two seconds (what
+// the probe reads, and a little more); empty when ffmpeg fails.
+QByteArray FlacHead(const test::TempFolder& t) {
+  const QString flac = t.file("minute.flac");
+  if (!test::RunFfmpeg({"-f", "lavfi", "-i", "sine=frequency=440:sample_rate=44100:duration=60", "-ac", "2", flac}))
+    return {};
+  const QByteArray all = t.read("minute.flac");
+  return all.left(all.size() * 2 / 60);
+}
+
+TEST_F(AudioStreamTest, FileThatStopsAnsweringNeverHoldsTheCaller) {
+  const int before = test::ThreadCount();
+  {
+    const QByteArray head = FlacHead(*dir_);
+    ASSERT_FALSE(head.isEmpty());
+    test::StalledFile stalled(dir_->file("stalled.flac"), head);
+    const HSTREAM h = Open(dir_->file("stalled.flac"), BASS_SAMPLE_LOOP);
+    ASSERT_NE(h, 0u);
+    ASSERT_TRUE(BASS_ChannelPlay(h, 0));
+    bool exact = false;
+    EXPECT_EQ(ChannelGetLengthNow(h, &exact), QWORD(44100) * 60 * kFrame);  // as the header says
+    // The decoding runs ahead of what plays as far as the bytes go, then waits for bytes that
+    // do not come (the file holds less sound than the decoding keeps ahead). The free goes on
+    // regardless.
+    ASSERT_TRUE(WaitUntil([&] { return Pos(h) > 44100 / 5; }));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_TRUE(BASS_StreamFree(h));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    stalled.Release();
+  }
+  // An open that does not finish: the waiting thread lets its events through, then gives up.
+  {
+    test::StalledFile silent(dir_->file("silent.wav"), {});
+    int idles = 0;
+    audio::SetOpenIdle([&idles] { ++idles; });
+    const auto start = std::chrono::steady_clock::now();
+    const std::unique_ptr<audio::AudioStream> none = audio::OpenOffThread<audio::AudioStream>(
+        [path = dir_->file("silent.wav")] { return audio::AudioStream::Prepare(path, false, false); }, 300);
+    EXPECT_FALSE(none);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(300));
+    EXPECT_GT(idles, 0);
+    audio::SetOpenIdle({});
+    silent.Release();
+  }
+  // What was let go ends once its reads return.
+  EXPECT_TRUE(WaitUntil([&] { return test::ThreadCount() <= before; }, 10000)) << test::ThreadCount() << " vs " << before;
 }
 
 }  // namespace

@@ -6,11 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QImage>
 #include <QPixmap>
 #include <QThread>
 #include <QWidget>
 
+#include <chrono>
 #include <memory>
 #include <random>
 
@@ -273,6 +275,29 @@ TEST_F(MediaGraphTest, ReleasingGraphsLeavesNoThread) {
   }
   EXPECT_TRUE(WaitUntil([&] { return test::ThreadCount() <= before; }, 5000)) << test::ThreadCount() << " vs " << before;
   EXPECT_TRUE(owner.findChildren<QWidget*>().isEmpty());
+}
+
+TEST_F(MediaGraphTest, VideoWhoseFileStopsAnsweringIsReleasedAtOnce) {
+  test::TempFolder dir;
+  QFile file(Fixture("v.avi"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QByteArray all = file.readAll();
+  const int before = test::ThreadCount();
+  {
+    test::StalledFile stalled(dir.file("stalled.avi"), all.left(all.size() / 2));
+    QWidget owner;
+    auto graph = std::make_shared<FilgraphManager>();
+    ASSERT_TRUE(graph->RenderFile(dir.file("stalled.avi")));
+    graph->SetOwner(&owner);
+    graph->Run();
+    // Half the file is there: the player reads it all ahead, then waits for the rest.
+    ASSERT_TRUE(WaitUntil([&] { return graph->CurrentPosition() > 0.2; }));
+    const auto start = std::chrono::steady_clock::now();
+    graph.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    stalled.Release();
+  }
+  EXPECT_TRUE(WaitUntil([&] { return test::ThreadCount() <= before; }, 10000)) << test::ThreadCount() << " vs " << before;
 }
 
 }  // namespace
