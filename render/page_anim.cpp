@@ -3,6 +3,7 @@
 #include <QRect>
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/log/log.h"
 #include "platform/toolkit/wait.h"
@@ -38,6 +39,20 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
   if (b.Empty()) return a;
   const int x = std::min(a.x, b.x), y = std::min(a.y, b.y);
   return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
+}
+
+// The parts of `a` outside `b`: two strips at most when both span the same rows (slices of
+// one page), else `a` whole.
+std::vector<PixelRect> Outside(const PixelRect& a, const PixelRect& b) {
+  if (a.Empty()) return {};
+  if (b.Empty() || a.y != b.y || a.h != b.h) return {a};
+  std::vector<PixelRect> out;
+  if (b.x > a.x) out.push_back({a.x, a.y, std::min(b.x, a.x + a.w) - a.x, a.h});
+  if (b.x + b.w < a.x + a.w) {
+    const int from = std::max(b.x + b.w, a.x);
+    out.push_back({from, a.y, a.x + a.w - from, a.h});
+  }
+  return out;
 }
 
 // Shows the part `changed` of the frame (design pixels) on the surface, which shows the
@@ -76,11 +91,14 @@ PixelRect ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& f
   const int unfoldSide = 3 - foldSide;
   const PixelRect folding = ZoneListPageRect(t, foldSide);
   const PixelRect unfolding = ZoneListPageRect(t, unfoldSide);
-  // The base where the last slice lay: the old image, with the new one on the folding page.
-  BitBltRect(frame, old, drawn);
-  BitBltRect(frame, fresh, Intersection(drawn, folding));
   const PixelRect& page = f.phase == 1 ? folding : unfolding;
   const PixelRect slice = SliceRect(page, f.phase == 1 ? foldSide : unfoldSide, f.w);
+  // The base where the last slice lay and the new one does not: the old image, with the new
+  // one on the folding page.
+  for (const PixelRect& r : Outside(drawn, slice)) {
+    BitBltRect(frame, old, r);
+    BitBltRect(frame, fresh, Intersection(r, folding));
+  }
   BoxCopy(frame, f.phase == 1 ? old : fresh, page, slice);
   const PixelRect changed = Union(drawn, slice);
   drawn = slice;

@@ -134,9 +134,11 @@ bool StretchBlt(DeviceContext* dst, int x, int y, int w, int h, DeviceContext* s
                        QPoint(qRound(x + (inside.right() + 1 - srcX) * fx) - 1,
                               qRound(y + (inside.bottom() + 1 - srcY) * fy) - 1));
     if (target.isEmpty()) return true;
-    // (a whole source is scaled as it is: copying it first would only cost a copy)
-    if (inside != source.rect()) source = source.copy(inside);
-    source = source.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // The part is read where it lies, without a copy of it.
+    const QImage part(source.constBits() + std::ptrdiff_t(inside.y()) * source.bytesPerLine() +
+                          std::ptrdiff_t(inside.x()) * 4,
+                      inside.width(), inside.height(), source.bytesPerLine(), source.format());
+    source = part.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     sr = source.rect();
     tr = QRectF(target);
   }
