@@ -73,7 +73,7 @@ void DrawZoneListView(JukeboxState& s, JukeboxScreen& screen) {
   // The whole cache, with the zone list at its offset inside it, scaled as one picture.
   PictureBox& cache = screen.Picture_Cache;
   const PixelRect whole{0, 0, cache.Width(), cache.Height()};
-  BoxCopy(main, cache, whole, PlaceDesign(t, whole));
+  screen.zoneListCopy.Draw(main, cache, PlaceDesign(t, whole));
 
   const Configuration& c = s.config;
   if (c.TactileMode == QLatin1String("true")) {

@@ -7,6 +7,7 @@
 
 #include "imaging/alpha_image.h"
 #include "platform/surface/picture_box.h"
+#include "render/screen_copy.h"
 #include "render/cover_cache.h"
 #include "render/playlist_rows.h"
 
@@ -58,6 +59,8 @@ class JukeboxScreen {
   // The audio library, for the playing track's position (the main zone's remaining time);
   // nullptr leaves the position as the state holds it.
   MediaEngine* media = nullptr;
+  // The zone-list cache as the last redraw scaled it onto Picture_Main.
+  ScaledBoxCopy zoneListCopy;
   // The primary screen's size in pixels as the main window measures it (the display's own
   // mode); empty: the toolkit's screen.
   std::function<QSize()> PrimaryScreenPixels;

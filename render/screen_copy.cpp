@@ -24,4 +24,23 @@ void DesignBoxCopy(PictureBox& dest, const ThemeModel& t, PictureBox& box, const
   BoxCopy(dest, box, cut, PlaceDesign(t, {x + (left - from.x), y + (top - from.y), cut.w, cut.h}));
 }
 
+void ScaledBoxCopy::Draw(PictureBox& dest, PictureBox& box, const PixelRect& to) {
+  const PixelRect whole{0, 0, box.Width(), box.Height()};
+  if (whole.Empty() || to.Empty()) return;
+  if (to.w == whole.w && to.h == whole.h) {  // one to one: nothing to keep
+    BoxCopy(dest, box, whole, to);
+    return;
+  }
+  const int mode = dest.hDC()->stretchMode;
+  // Comparing the pixels costs a fraction of scaling them.
+  if (mode != mode_ || scaled_.Width() != to.w || scaled_.Height() != to.h || source_ != box.image()) {
+    scaled_.SetSize(to.w, to.h);
+    SetStretchBltMode(scaled_.hDC(), mode);
+    BoxCopy(scaled_, box, whole, {0, 0, to.w, to.h});
+    source_ = box.image().copy();
+    mode_ = mode;
+  }
+  BitBlt(dest.hDC(), to.x, to.y, to.w, to.h, scaled_.hDC(), 0, 0, SRCCOPY);
+}
+
 }  // namespace melodeck

@@ -24,4 +24,18 @@ void BoxCopy(PictureBox& dest, PictureBox& box, const PixelRect& from, const Pix
 // destination with it, so the surface keeps what it showed there.
 void DesignBoxCopy(PictureBox& dest, const ThemeModel& t, PictureBox& box, const PixelRect& from, int x, int y);
 
+// A whole box copied scaled onto a surface, again and again (the zone-list cache at every
+// redraw): the scaled picture is kept, and while the box holds the same pixels and the size
+// and stretch mode are the same it is put down again without scaling anew. The surface gets
+// the pixels a BoxCopy of the whole box gives.
+class ScaledBoxCopy {
+ public:
+  void Draw(PictureBox& dest, PictureBox& box, const PixelRect& to);
+
+ private:
+  QImage source_;  // the box's pixels the kept picture was made from
+  PictureBox scaled_;
+  int mode_ = 0;
+};
+
 }  // namespace melodeck

@@ -142,6 +142,30 @@ TEST(ZoneListView, CursorCellLinesUpWithTheScaledCache) {
   EXPECT_EQ(Centre(f, {60, 60, 300, 40}), QColor(Qt::magenta));
 }
 
+// On a scaled surface the scaled cache is kept between redraws: the surface shows what a
+// fresh scaled copy gives, and a cache that changed is scaled again.
+TEST(ZoneListView, ScaledCacheKeptOnlyWhileTheCacheStaysTheSame) {
+  ScreenFixture f(1280, 1024);
+  f.s.zone.CurrentZone = "main";
+  PictureBox& cache = f.screen.Picture_Cache;
+  test::FillPattern(cache, cache.Width(), cache.Height());
+  PictureBox reference(f.screen.Picture_Main.Width(), f.screen.Picture_Main.Height());
+  SetStretchBltMode(reference.hDC(), HALFTONE);
+  const auto expect = [&](const char* when) {
+    BoxCopy(reference, cache, {0, 0, cache.Width(), cache.Height()}, PlaceDesign(f.s.theme, {0, 0, 1440, 1080}));
+    DrawZoneListView(f.s, f.screen);
+    EXPECT_EQ(f.screen.Picture_Main.image().copy(0, 0, 960, 720), reference.image().copy(0, 0, 960, 720)) << when;
+  };
+  expect("first");
+  expect("again");
+  test::Fill(cache, Qt::darkCyan);
+  expect("changed");
+  SetStretchBltMode(f.screen.Picture_Main.hDC(), COLORONCOLOR);
+  SetStretchBltMode(reference.hDC(), COLORONCOLOR);
+  test::FillPattern(cache, cache.Width(), cache.Height());
+  expect("nearest");
+}
+
 TEST(ZoneListView, QueueMarksInQueueOrder) {
   struct Case {
     const char* name;
