@@ -2,7 +2,6 @@
 #include "render/painters.h"
 
 #include "model/video_window.h"
-#include "platform/text/leading_number.h"
 #include "platform/toolkit/screen.h"
 #include "render/painter_support.h"
 #include "render/placement.h"
@@ -35,17 +34,13 @@ void FillSecondScreen(JukeboxState& s, JukeboxScreen& screen, IVideoWindow& wind
 
 }  // namespace
 
-bool VideoOnSecondScreen(const QString& VideoPositionLeft) {
-  // Single precision, as the screen's width and the setting were compared.
-  return float(ScreenSizePixels().width()) < float(LeadingNumber(VideoPositionLeft));
-}
-
 void DrawMiniVideo(JukeboxState& s, JukeboxScreen& screen) {
   const std::shared_ptr<IVideoWindow> window = s.playback.Video.VideoWindow;
   if (!window) return;
   // A file without pictures has no window to place.
   if (const auto* graph = dynamic_cast<const MediaGraph*>(window.get()); graph && !graph->HasVideo()) return;
-  const bool secondScreen = VideoOnSecondScreen(s.config.VideoPositionLeft);
+  const QSize primary = screen.PrimaryScreenPixels ? screen.PrimaryScreenPixels() : ScreenSizePixels();
+  const bool secondScreen = VideoOnSecondScreen(s.config, primary.width());
 
   if (screen.Picture_MainVideo.Visible()) {
     if (secondScreen)

@@ -59,8 +59,4 @@ void BlockMainRedrawInfos(JukeboxState& s, JukeboxScreen& screen);
 // Nothing for a file without pictures.
 void DrawMiniVideo(JukeboxState& s, JukeboxScreen& screen);
 
-// True when videos go to the second monitor: the primary screen's width in pixels is less
-// than the number VideoPositionLeft begins with ("" and "abc" count as 0).
-bool VideoOnSecondScreen(const QString& VideoPositionLeft);
-
 }  // namespace melodeck
