@@ -1,11 +1,23 @@
 #include "platform/text/accents.h"
 #include "platform/text/cp1252.h"
+#include "platform/text/fold_case.h"
 #include "platform/text/leading_number.h"
 
 #include <gtest/gtest.h>
 
 namespace melodeck {
 namespace {
+
+TEST(FoldCase, FoldsLettersAndHandsBackWhatIsFoldedAlready) {
+  struct Case {
+    const char* in;
+    const char* folded;
+  } cases[] = {{"", ""}, {"startpath", "startpath"}, {"/music/rock 70s", "/music/rock 70s"}, {"StartPath", "startpath"},
+               {"abc/DEF", "abc/def"}, {"\xC3\x89" "cole", "\xC3\xA9" "cole"}, {"x\xC3\x89", "x\xC3\xA9"}};
+  for (const Case& c : cases) EXPECT_EQ(FoldCase(QString::fromUtf8(c.in)), QString::fromUtf8(c.folded)) << c.in;
+  const QString lower = QString::fromLatin1("already folded");
+  EXPECT_TRUE(FoldCase(lower).isSharedWith(lower));
+}
 
 TEST(RemoveAccents, ReplacesEveryLetterOfTheTable) {
   const QString accented = QString::fromUtf8("ÀÁÂÃÄÅàáâãäåÒÓÔÕÖØòóôõöøÈÉÊËèéêëÌÍÎÏìíîïÙÚÛÜùúûüÿÑñÇç");
