@@ -3,6 +3,7 @@
 #include "imaging/alpha_image.h"
 #include "imaging/decoder_utils.h"
 #include "platform/surface/picture_box.h"
+#include "interleaved.h"
 
 #include <benchmark/benchmark.h>
 
@@ -10,6 +11,7 @@
 #include <QPainter>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -123,6 +125,47 @@ void BM_RenderOwn1to1(benchmark::State& s) { RenderBench1to1(s, false, false); }
 BENCHMARK(BM_RenderGdiplus1to1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderSystemBlend1to1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RenderOwn1to1)->Unit(benchmark::kMillisecond);
+
+// The 1:1 draw through the bridge against QPainter::drawImage of the same skin, one pass of each
+// in turn at an opacity of the first Arg in percent; with the second Arg 1 each pass starts
+// with cold caches (as a redraw meets a skin), with 0 each finds what its last pass left.
+// bridge_x is the ratio of their medians. Run it under `taskset -c N` as well for the figure
+// on one core.
+void BM_OneToOneRatios(benchmark::State& state) {
+  const int percent = static_cast<int>(state.range(0));
+  const std::function<void()> prepare = state.range(1) ? std::function<void()>(bench::EvictCaches) : nullptr;
+  const QImage skin = Skin();
+  QImage reference(kW, kH, QImage::Format_ARGB32_Premultiplied);
+  reference.fill(QColor(20, 30, 40));
+  ImagingCaps caps;
+  caps.gdiplus = true;
+  ScopedImagingCaps scoped(caps);
+  auto img = SkinImage(true, true);
+  img->SetHighQualityInterpolation(true);
+  PictureBox screen(kW, kH);
+  FillScreen(screen);
+  bench::RunInterleaved(state, {{"qpainter",
+                                 [&] {
+                                   QPainter p(&reference);
+                                   p.setOpacity(percent / 100.0);
+                                   p.drawImage(0, 0, skin);
+                                   p.end();
+                                   benchmark::DoNotOptimize(reference.constBits());
+                                 },
+                                 prepare},
+                                {"bridge",
+                                 [&] {
+                                   img->Render(screen.hDC(), 0, 0, kW, kH, 0, 0, 0, 0, percent, true, true);
+                                   benchmark::DoNotOptimize(screen.image().constBits());
+                                 },
+                                 prepare}});
+}
+BENCHMARK(BM_OneToOneRatios)
+    ->ArgNames({"percent", "cold"})
+    ->Args({100, 1})
+    ->Args({100, 0})
+    ->Args({50, 1})
+    ->Unit(benchmark::kMillisecond);
 
 void BM_Memcpy(benchmark::State& state) {
   std::vector<std::uint8_t> a(std::size_t{kW} * kH * 4, 1), b(a.size());

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -34,6 +35,16 @@ inline double ProcessCpuMs() {
   timespec t{};
   clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
   return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// A `prepare` that leaves no side what it touched last time in the caches: reads one word of
+// every cache line of a buffer twice the size of a large last-level cache (clean lines, which
+// leave without a write), so a shared cache favours neither side of a memory-bound pair.
+inline void EvictCaches() {
+  static const std::vector<std::uint64_t> sweep(std::size_t{64} << 20 >> 3, 1);
+  std::uint64_t sum = 0;
+  for (std::size_t i = 0; i < sweep.size(); i += 8) sum += sweep[i];
+  benchmark::DoNotOptimize(sum);
 }
 
 inline void RunInterleaved(benchmark::State& state, const std::vector<Side>& sides) {

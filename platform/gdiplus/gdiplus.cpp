@@ -1,5 +1,6 @@
 #include "platform/gdiplus/gdiplus.h"
 
+#include "platform/gdiplus/source_over.h"
 #include "platform/picture/system_picture.h"
 
 #include <QBuffer>
@@ -10,29 +11,28 @@
 #include <QThreadPool>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace melodeck {
 namespace {
 
 // Below this scale bilinear sampling skips source pixels: average areas instead.
 constexpr double kAreaAverageBelow = 2.0 / 3.0;
-// A 1:1 draw of bottom-up rows is shared out in bands of at least this many rows.
-constexpr int kRowsPerBand = 128;
+// A 1:1 draw of bottom-up rows is shared out in bands of at least this many rows: it is bound
+// by memory, which a few threads already keep busy.
+constexpr int kRowsPerBand = 256;
 
-// Rows first..last-1 of a 1:1 draw whose source rows are stored bottom-up: one draw per row
-// onto the destination band that holds them.
-void DrawUprightRows(const PixelView& dest, const QImage& image, const QRect& src, QPoint at, double opacity, int first,
-                     int last) {
-  const int top = at.y() + first;
-  const PixelView band{dest.row(top), dest.width, last - first, dest.stride};
-  ViewPainter view(band);
-  if (!view.active()) return;
-  QPainter& g = view.painter();
-  g.setOpacity(opacity);
-  for (int j = first; j < last; ++j) {
+// Rows first..last-1 of a 1:1 draw whose source rows are stored bottom-up, at `at` on the
+// destination, clipped to its columns. The rows go in the source's memory order, which the
+// processor's prefetching follows best.
+void DrawUprightRows(const PixelView& dest, const QImage& image, const QRect& src, QPoint at, int constAlpha,
+                     int first, int last) {
+  const int x0 = std::max(0, at.x()), x1 = std::min(dest.width, at.x() + src.width());
+  if (x0 >= x1) return;
+  for (int j = last - 1; j >= first; --j) {
     const int row = src.y() + src.height() - 1 - j;
-    const QImage line(image.constScanLine(row), image.width(), 1, image.bytesPerLine(), image.format());
-    g.drawImage(QPoint(at.x(), at.y() + j - top), line, QRect(src.x(), 0, src.width(), 1));
+    const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row)) + src.x() + (x0 - at.x());
+    SourceOverRow(dest.row32(at.y() + j) + x0, from, x1 - x0, constAlpha);
   }
 }
 
@@ -65,18 +65,23 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
 
   // At 1:1 every pixel lands on a pixel: no sampling (it would only blur by rounding), and
   // without a mirror no transformation either, which keeps QPainter on its fast blends. The
-  // upright turn of bottom-up rows becomes one draw per row, in bands on the thread pool as
-  // QPainter would share out a large draw itself.
+  // upright turn of bottom-up rows is QPainter's blend done here row by row, since QPainter
+  // cannot read rows upwards in one call; large draws are shared out in bands on the thread
+  // pool, as QPainter shares out its own.
   const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
   if (oneToOne && !p.flipX && p.flipY) {
     const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));
     const int first = std::max(0, -at.y()), last = std::min(d.height(), dest.height - at.y());
     if (first >= last || at.x() >= dest.width || at.x() + d.width() <= 0) return true;
+    if (image.format() != QImage::Format_ARGB32_Premultiplied)
+      image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    // QPainter keeps its opacity as a whole number of 1/256, cut off.
+    const int constAlpha = static_cast<int>(std::clamp(p.opacity, 0.0, 1.0) * 256);
     QThreadPool* pool = QThreadPool::globalInstance();
     const int bands = std::clamp((last - first) / kRowsPerBand, 1, std::max(1, pool->maxThreadCount()));
     QSemaphore done;
     auto band = [&](int b) {
-      DrawUprightRows(dest, image, src, at, p.opacity, first + (last - first) * b / bands,
+      DrawUprightRows(dest, image, src, at, constAlpha, first + (last - first) * b / bands,
                       first + (last - first) * (b + 1) / bands);
     };
     for (int b = 1; b < bands; ++b)

@@ -1,4 +1,5 @@
 #include "platform/gdiplus/gdiplus.h"
+#include "platform/gdiplus/source_over.h"
 
 #include "support/temp_folder.h"
 
@@ -6,6 +7,11 @@
 
 #include <QFile>
 #include <QImageReader>
+#include <QPainter>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 namespace melodeck {
 namespace {
@@ -75,6 +81,90 @@ TEST(GdipDrawImage, AreaAveragesStrongDownscalesWithinTheRectangle) {
     }
   EXPECT_EQ(dst.pixel(0, 0), qRgb(50, 50, 50));
   EXPECT_EQ(dst.pixel(3, 3), qRgb(50, 50, 50));
+}
+
+// The upright turn of a 1:1 draw blends as QPainter does: every alpha, every opacity in percent,
+// rows whose length is no multiple of four, a draw cut at the destination's left and right and
+// at its top, and a bottom-up destination.
+TEST(GdipDrawImage, UprightOneToOneIsQPaintersBlend) {
+  std::uint32_t seed = 7;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  auto premultiplied = [&](int a) { return qPremultiply(qRgba(next() % 256, next() % 256, next() % 256, a)); };
+  QImage src(259, 6, QImage::Format_ARGB32_Premultiplied);  // bottom-up rows: the picture upside down
+  for (int y = 0; y < src.height(); ++y)
+    for (int x = 0; x < src.width(); ++x) src.setPixel(x, y, premultiplied(y == 2 ? 255 : (x + y * 50) % 256));
+  const QImage upright = src.mirrored(false, true);
+  QImage back(250, 5, QImage::Format_ARGB32_Premultiplied);
+  for (int y = 0; y < back.height(); ++y)
+    for (int x = 0; x < back.width(); ++x) back.setPixel(x, y, premultiplied(y == 0 ? 255 : next() % 256));
+  struct Case {
+    QPoint at;
+    QRect from;
+    bool bottomUpDest;
+  } cases[] = {{{0, 0}, {0, 0, 250, 5}, false}, {{-3, -1}, {2, 1, 257, 5}, false},
+               {{5, 1}, {0, 0, 259, 6}, false}, {{1, 0}, {0, 1, 247, 4}, true}};
+  for (const Case& c : cases)
+    for (int percent = 0; percent <= 100; ++percent) {
+      QImage want = back.copy();
+      {
+        QPainter g(&want);
+        g.setOpacity(percent / 100.0);
+        g.drawImage(c.at, upright, c.from);
+      }
+      QImage got = back.copy();
+      QImage memory = c.bottomUpDest ? got.mirrored(false, true) : QImage();
+      const PixelView dest = c.bottomUpDest ? PixelView::BottomUp(memory.bits(), memory.width(), memory.height())
+                                            : PixelView::Of(got);
+      GdipDrawParams p;
+      p.sourceRect = c.from;
+      p.destRect = QRect(c.at, c.from.size());
+      p.flipY = true;
+      p.opacity = percent / 100.0;
+      ASSERT_TRUE(GdipDrawImage(dest, src, p));
+      if (c.bottomUpDest) got = memory.mirrored(false, true);
+      for (int y = 0; y < want.height(); ++y)
+        for (int x = 0; x < want.width(); ++x)
+          ASSERT_EQ(got.pixel(x, y), want.pixel(x, y)) << c.at.x() << " " << percent << "%: " << x << "," << y;
+    }
+}
+
+// Both ways of the row blend give QPainter's bytes: every alpha, constant alphas across the
+// range, rows of every length up to 40 starting at every alignment (prologue, body, tail).
+TEST(SourceOverRow, BothWaysAreQPaintersBlend) {
+  std::uint32_t seed = 11;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  auto premultiplied = [&](int a) { return qPremultiply(qRgba(next() % 256, next() % 256, next() % 256, a)); };
+  constexpr int kLength = 300;
+  std::vector<std::uint32_t> src(kLength + 8), back(kLength + 8);
+  for (int i = 0; i < kLength + 8; ++i) {
+    src[i] = premultiplied(i % 3 == 0 ? 255 : (i % 5 == 0 ? 0 : i * 7 % 256));
+    back[i] = premultiplied(i % 4 == 0 ? 255 : next() % 256);
+  }
+  using Row = void (*)(std::uint32_t*, const std::uint32_t*, int, int);
+  const struct {
+    const char* name;
+    Row row;
+  } ways[] = {{"best", SourceOverRow}, {"portable", SourceOverRowPortable}};
+  for (int constAlpha : {0, 1, 2, 64, 127, 128, 200, 255, 256})
+    for (int start = 0; start < 8; ++start)
+      for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, kLength}) {
+        QImage want(n, 1, QImage::Format_ARGB32_Premultiplied);
+        if (n > 0) {
+          std::memcpy(want.bits(), back.data() + start, std::size_t(n) * 4);
+          QPainter g(&want);
+          g.setOpacity(constAlpha / 256.0);
+          g.drawImage(0, 0, QImage(reinterpret_cast<const uchar*>(src.data() + start), n, 1, n * 4,
+                                   QImage::Format_ARGB32_Premultiplied));
+        }
+        for (const auto& way : ways) {
+          std::vector<std::uint32_t> got = back;
+          way.row(got.data() + start, src.data() + start, n, constAlpha);
+          for (int x = 0; x < n; ++x)
+            ASSERT_EQ(got[start + x], want.pixel(x, 0)) << way.name << " " << constAlpha << " " << start << "+" << n
+                                                        << ": " << x;
+          EXPECT_EQ(got[start + n], back[start + n]) << "nothing past the row";
+        }
+      }
 }
 
 TEST(GdipDrawImage, FlipsOpacityAndRefusals) {
