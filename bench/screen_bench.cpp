@@ -98,8 +98,8 @@ std::function<void()> PageTurnFramePass(Screen& f) {
   auto next = std::make_shared<std::size_t>(0);
   return [&f, plan, frames, next] {
     if (*next == 0) *frames = std::make_unique<PageTurnFrames>(f.screen, f.s.theme, 2);
-    const PixelRect part = (*frames)->Show((*plan)[*next]);
-    f.screen.Picture_Main.repaint(QRect(part.x, part.y, part.w, part.h));
+    const PixelRect area = (*frames)->Show((*plan)[*next]);
+    f.screen.Picture_Main.repaint(QRect(area.x, area.y, area.w, area.h));
     *next = (*next + 1) % plan->size();
   };
 }

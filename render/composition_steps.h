@@ -91,13 +91,13 @@ int FoldingSide(const QString& Sens);
 // the unfolding page of the new one in phase 2) squeezed to the frame's width against the
 // spine. `frame` holds the base with the slice `drawn` of the frame before, which is put back
 // first; before the first frame it holds the old image whole, with `drawn` the folding page.
-// `drawn` becomes this frame's slice; the result is the part of `frame` that changed.
+// `drawn` becomes this frame's slice; the result is the area of `frame` that changed.
 PixelRect ComposePageTurnFrame(PictureBox& frame, PictureBox& old, PictureBox& fresh, const ThemeModel& t,
                                int foldSide, const PageTurnFrame& f, PixelRect& drawn);
 
 // The frames of one turn on the surface. Made once the old image is in Picture_CacheTmp and
 // the new one in Picture_Cache; each Show composes the next frame in Picture_CacheTmp2 and
-// writes onto Picture_Main the part that changed, each pixel as a copy of the whole frame
+// writes onto Picture_Main the area that changed, each pixel as a copy of the whole frame
 // stretched over the zone list would give it (the whole frame the first time). Returns the
 // surface rectangle written.
 class PageTurnFrames {

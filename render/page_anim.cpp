@@ -41,7 +41,7 @@ PixelRect Union(const PixelRect& a, const PixelRect& b) {
   return {x, y, std::max(a.x + a.w, b.x + b.w) - x, std::max(a.y + a.h, b.y + b.h) - y};
 }
 
-// The parts of `a` outside `b`: two strips at most when both span the same rows (slices of
+// What lies of `a` outside `b`: two strips at most when both span the same rows (slices of
 // one page), else `a` whole.
 std::vector<PixelRect> Outside(const PixelRect& a, const PixelRect& b) {
   if (a.Empty()) return {};
@@ -55,23 +55,23 @@ std::vector<PixelRect> Outside(const PixelRect& a, const PixelRect& b) {
   return out;
 }
 
-// Shows the part `changed` of the frame (design pixels) on the surface, which shows the
+// Shows the area `changed` of the frame (design pixels) on the surface, which shows the
 // frame before: the whole frame is stretched as one picture, but only the surface pixels
-// near that part are written, so every pixel is the one a whole copy gives it. Returns the
+// near that area are written, so every pixel is the one a whole copy gives it. Returns the
 // surface rectangle written.
-PixelRect ShowFramePart(PictureBox& main, PictureBox& frame, const PixelRect& shown, const ThemeModel& t,
+PixelRect ShowFrameArea(PictureBox& main, PictureBox& frame, const PixelRect& shown, const ThemeModel& t,
                         const PixelRect& changed) {
-  PixelRect part = PlaceDesign(t, changed);
-  part = Intersection({part.x - 2, part.y - 2, part.w + 4, part.h + 4}, shown);
-  part = Intersection(part, {0, 0, main.Width(), main.Height()});
-  if (part.Empty()) return {};
+  PixelRect area = PlaceDesign(t, changed);
+  area = Intersection({area.x - 2, area.y - 2, area.w + 4, area.h + 4}, shown);
+  area = Intersection(area, {0, 0, main.Width(), main.Height()});
+  if (area.Empty()) return {};
   DeviceContext window;
   const PixelView& surface = main.hDC()->bitmap;
-  window.bitmap = PixelView::TopDown(surface.row(part.y) + std::ptrdiff_t(part.x) * 4, part.w, part.h, surface.stride);
+  window.bitmap = PixelView::TopDown(surface.row(area.y) + std::ptrdiff_t(area.x) * 4, area.w, area.h, surface.stride);
   window.stretchMode = main.hDC()->stretchMode;
-  StretchBlt(&window, shown.x - part.x, shown.y - part.y, shown.w, shown.h, frame.hDC(), 0, 0, frame.Width(),
+  StretchBlt(&window, shown.x - area.x, shown.y - area.y, shown.w, shown.h, frame.hDC(), 0, 0, frame.Width(),
              frame.Height(), SRCCOPY);
-  return part;
+  return area;
 }
 
 }  // namespace
@@ -117,9 +117,9 @@ PixelRect PageTurnFrames::Show(const PageTurnFrame& f) {
   const PixelRect changed =
       ComposePageTurnFrame(frame, screen_.Picture_CacheTmp, screen_.Picture_Cache, theme_, foldSide_, f, drawn_);
   const PixelRect whole{0, 0, frame.Width(), frame.Height()};
-  const PixelRect part = ShowFramePart(screen_.Picture_Main, frame, shown_, theme_, first_ ? whole : changed);
+  const PixelRect area = ShowFrameArea(screen_.Picture_Main, frame, shown_, theme_, first_ ? whole : changed);
   first_ = false;
-  return part;
+  return area;
 }
 
 PixelRect ZoneListPageRect(const ThemeModel& t, int side) {
@@ -159,9 +159,9 @@ void PageAnim(JukeboxState& s, JukeboxScreen& screen, const QString& Sens) {
   const int foldSide = FoldingSide(Sens);
   PageTurnFrames frames(screen, t, foldSide);
   for (const PageTurnFrame& f : PageTurnPlan(ZoneListPageRect(t, foldSide).w, ZoneListPageRect(t, 3 - foldSide).w)) {
-    const PixelRect part = frames.Show(f);
+    const PixelRect area = frames.Show(f);
     // Only the zone list changes; the wait skin stays over the blocks until the last redraw.
-    if (!part.Empty()) main.repaint(QRect(part.x, part.y, part.w, part.h));
+    if (!area.Empty()) main.repaint(QRect(area.x, area.y, area.w, area.h));
     Wait(kFrameWait);
     ProcessEventsOnce();
   }

@@ -16,11 +16,11 @@ void SkinCopy(PictureBox& dest, cAlphaImage& skin, const PixelRect& from, const 
 
 // The rectangle `from` of the box, stretched onto `to` of the surface, replacing what was
 // there (smooth when the surface's stretch mode is HALFTONE, else nearest pixel). Nothing is
-// drawn when either rectangle is empty; parts of `from` outside the box draw nothing.
+// drawn when either rectangle is empty; pixels of `from` outside the box draw nothing.
 void BoxCopy(PictureBox& dest, PictureBox& box, const PixelRect& from, const PixelRect& to);
 
 // A band of a box whose pixels are design pixels, copied to the design rectangle of the same
-// size at (x, y) and scaled: the part of `from` that lies outside the box is cut off, and the
+// size at (x, y) and scaled: what lies of `from` outside the box is cut off, and the
 // destination with it, so the surface keeps what it showed there.
 void DesignBoxCopy(PictureBox& dest, const ThemeModel& t, PictureBox& box, const PixelRect& from, int x, int y);
 
