@@ -70,12 +70,8 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
 void LogWriter::WriteBytesLocked(const QByteArray& bytes, bool truncate) {
   if (!truncate && rotateBytes_ > 0) {
     const QFileInfo info(path_);
-    if (info.exists() && info.size() >= rotateBytes_) {
-      const QString old = path_ + QStringLiteral(".1");
-      QFile::remove(old);
-      // When the old log cannot be moved aside, start the file again rather than let it grow.
-      if (!QFile::rename(path_, old)) truncate = true;
-    }
+    // When the old log cannot be moved aside, start the file again rather than let it grow.
+    if (info.exists() && info.size() >= rotateBytes_ && !RotateLocked()) truncate = true;
   }
   QFile file(path_);
   const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
@@ -84,6 +80,17 @@ void LogWriter::WriteBytesLocked(const QByteArray& bytes, bool truncate) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
   }
+}
+
+bool LogWriter::RotateLocked() {
+  auto name = [this](int k) { return QFile::encodeName(k == 0 ? path_ : path_ + u'.' + QString::number(k)); };
+  // rename replaces a file in the way at once. Something else in the way (a folder) keeps
+  // its place; the older file meant for it is then dropped by the next move.
+  for (int k = kRotatedFiles; k >= 2; --k) {
+    const QByteArray from = name(k - 1);
+    if (QFileInfo(QFile::decodeName(from)).isFile()) std::rename(from.constData(), name(k).constData());
+  }
+  return std::rename(name(0).constData(), name(1).constData()) == 0;
 }
 
 void InstallLogWriter(LogWriter* writer) { g_writer.store(writer); }

@@ -12,13 +12,16 @@ namespace melodeck {
 
 // The jukebox log: each line is the local time "yyyy-MM-dd hh:mm:ss" followed directly by the
 // message and CR LF. The file is opened and closed for every write so nothing stays open;
-// lines that cannot be written to it go to standard error instead. When the file passes the rotation size it becomes "<name>.1"
-// (replacing an older one) and a new file begins, so a kiosk never fills its disk.
+// lines that cannot be written to it go to standard error instead. When the file passes the
+// rotation size it becomes "<name>.1", the older ones move up ("<name>.1" becomes "<name>.2",
+// ...) and the oldest beyond kRotatedFiles goes, and a new file begins: a kiosk never fills
+// its disk, and hours of a busy screen do not wipe the trace of a fault.
 class LogWriter {
  public:
   // Milliseconds since the epoch; the stamp is formatted in local time.
   using Clock = std::function<qint64()>;
   static constexpr std::int64_t kDefaultRotateBytes = 8 * 1024 * 1024;
+  static constexpr int kRotatedFiles = 5;  // "<name>.1" (the newest) .. "<name>.5"
 
   explicit LogWriter(QString path, Clock clock = {}, std::int64_t rotateBytes = kDefaultRotateBytes);
 
@@ -40,6 +43,8 @@ class LogWriter {
  private:
   void WriteLocked(const QStringList& lines, bool truncate);
   void WriteBytesLocked(const QByteArray& bytes, bool truncate);
+  // Moves the full file aside; false when it could not be moved.
+  bool RotateLocked();
   const QByteArray& StampFor(qint64 msecs);
 
   QString path_;

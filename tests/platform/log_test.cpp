@@ -69,6 +69,33 @@ TEST(Log, RotatesPastTheSizeLimit) {
   EXPECT_LT(QFile(dir.file("melodeck.log.1")).size(), 100 + 60);
 }
 
+// Hours of a busy screen: the newest lines are in the log, those before them in .1 to .5 in
+// that order, and nothing older is kept.
+TEST(Log, KeepsTheLastFiveRotatedFilesInOrder) {
+  TempFolder dir;
+  LogWriter log(dir.file("melodeck.log"), {}, 200);
+  log.Start({" : start"});
+  for (int i = 0; i < 400; ++i) log.Write({QString(" : line %1").arg(i, 4, 10, QChar('0'))});
+  EXPECT_FALSE(QFile::exists(dir.file("melodeck.log.6")));
+  QByteArray all;
+  for (int k = 5; k >= 1; --k) {
+    const QByteArray part = dir.read(QString("melodeck.log.%1").arg(k));
+    ASSERT_FALSE(part.isEmpty()) << k;
+    EXPECT_LT(part.size(), 200 + 40) << k;
+    all += part;
+  }
+  all += dir.read("melodeck.log");
+  // The lines kept run without a gap up to the last one written.
+  const QList<QByteArray> lines = all.split('\n');
+  ASSERT_GT(lines.size(), 30);
+  int expected = 399 - (lines.size() - 2);  // the text ends in a line break: one empty piece
+  for (const QByteArray& line : lines.first(lines.size() - 1)) {
+    EXPECT_TRUE(line.endsWith(QString(" : line %1\r").arg(expected, 4, 10, QChar('0')).toUtf8())) << line.constData();
+    ++expected;
+  }
+  EXPECT_EQ(expected, 400);
+}
+
 TEST(Log, StartsAgainWhenTheOldLogCannotBeMovedAside) {
   TempFolder dir;
   dir.write("melodeck.log.1/keep", "x");  // a folder in the way of the rename
