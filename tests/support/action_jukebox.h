@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QTimer>
 
 #include <cmath>
 #include <functional>
@@ -43,6 +44,11 @@ class ActionJukebox {
     Form_Main& f = jb.form();
     f.waitClock = [t = 0.0]() mutable { return t += 1000; };
     f.Form_Load();
+    // The heartbeat ticks only when a test calls Timer1_Timer: in the jukebox the handler's
+    // guard keeps it out of an action's blinks and page turns, which let events through, and a
+    // tick there (one in a while, on a loaded machine) would start the "charging" transition
+    // under the test's feet. The timer still starts and stops as the actions say.
+    QObject::disconnect(&f.Timer1, &QTimer::timeout, &f, nullptr);
     media.Init(-1, 44100, 0, nullptr);  // streams can be made (the real start-up does this too)
     noCredit = std::static_pointer_cast<FakeMediaGraph>(media.CreateGraph());
     s().sounds.SoundNoCredit.Control = noCredit;
