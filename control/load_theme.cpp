@@ -105,6 +105,8 @@ void LoadTheme(Form_Main& f) {
     LoadTheme(f);
     return;
   }
+  // Nothing left to stand in: the jukebox goes on, on a black screen, and says why.
+  if (!usable) LogLine(QStringLiteral(" : Theme default inutilisable : ") + folder);
   s.preview.PreviewIndex = -1;
   CreateList(s, s.ProgramFolder);
   DrawZoneList(s, f.screen);

@@ -171,6 +171,39 @@ TEST_F(LoadThemeTest, AThemeThatCannotBeLaidOutGivesWayToTheDefaultTheme) {
   }
 }
 
+// With no theme left to stand in (the shipped one missing or broken too) the jukebox still
+// starts, on a black screen, and the log says why.
+TEST_F(LoadThemeTest, NoUsableThemeAtAllIsLogged) {
+  struct {
+    const char* name;
+    const char* theme;
+    const char* zoneListWidth;  // nullptr: no themes folder at all
+  } cases[] = {
+      {"no themes folder", "mine", nullptr},
+      {"the default theme of junk sizes", "default", "0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeMediaEngine media;
+    TestJukebox jb;
+    jb.media = &media;
+    if (c.zoneListWidth) {
+      jb.InstallTheme();
+      QByteArray ini = jb.folder.read("themes/default/theme.ini");
+      ini.replace("ZoneListWidth=1440", "ZoneListWidth=" + QByteArray(c.zoneListWidth));
+      jb.folder.write("themes/default/theme.ini", ini);
+    }
+    jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nTheme=" + c.theme + "\n");
+    jb.form().Form_Load();
+    EXPECT_FALSE(jb.form().Quitting());
+    const QStringList log = jb.LogMessages();
+    const qsizetype last = log.lastIndexOf(" : Chargement du theme default (LoadTheme)");
+    ASSERT_GE(last, 0);
+    EXPECT_TRUE(log.mid(last).contains(" : Theme default inutilisable : " + jb.folder.file("themes/default")));
+    EXPECT_EQ(jb.state().config.Theme, "default");
+  }
+}
+
 TEST_F(LoadThemeTest, TheSurfaceIsLaidOutForTheScreensOwnSize) {
   TestJukebox small{{1280, 1024, 24}};
   small.media = &media;
