@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "render/draw_text.h"
+#include "render/composition_steps.h"
 #include "render/placement.h"
 #include "render/screen_copy.h"
 
@@ -10,17 +10,16 @@ namespace melodeck {
 
 namespace {
 
+// The credit box as the main zone paints it, without its count between the blinks.
 void PaintInsertCoinBox(JukeboxState& s, JukeboxScreen& screen, bool withCredits) {
   if (s.config.ShowMainZone != QLatin1String("true")) return;
   const ThemeModel& t = s.theme;
-  const TextBoxStyle& style = t.BlockMainInsertCoin;
-  const PixelRect box = ToPixelRect(style.Box);
+  if (withCredits) {
+    DrawMainBoxText(s, screen, t.BlockMainInsertCoin, QString::number(s.queue.Credits));
+    return;
+  }
+  const PixelRect box = ToPixelRect(t.BlockMainInsertCoin.Box);
   SkinCopy(screen.Picture_Main, s.skins.PngMain, box, PlaceInBlock(t, t.BlockMainX, t.BlockMainY, box));
-  if (!withCredits) return;
-  DrawText(screen.Picture_Main, QString::number(s.queue.Credits), ToInt16((t.BlockMainX + box.x) * t.ScaleX),
-           ToInt16((t.BlockMainY + box.y) * t.ScaleY), ToInt16(box.w * t.ScaleX), ToInt16(box.h * t.ScaleY),
-           style.Normal.Font, ToInt16(style.Normal.FontSize * t.ScaleX), style.Normal.FontColor,
-           QStringLiteral("center"), QStringLiteral("center"));
 }
 
 }  // namespace
