@@ -2,8 +2,14 @@
 
 #include "control/folder_list.h"
 #include "control/form_main.h"
+#include "control/load_config.h"
+#include "control/load_theme.h"
 #include "control/saved_playlist.h"
+#include "control/settings_window.h"
+#include "model/video_window.h"
 #include "platform/fs/fs.h"
+#include "platform/toolkit/pointer.h"
+#include "render/action_feedback.h"
 #include "render/composition.h"
 #include "render/painters.h"
 
@@ -35,6 +41,30 @@ void ClearQueue(PlayQueue& q) {
     q.PlaylistPaid[size_t(k)] = 0;
   }
   q.PlaylistCount = 0;
+}
+
+void ShowSettingsWindow(Form_Main& f) {
+  f.Timer1.stop();
+  SetApplicationPointer(AppPointer::Arrow);
+  DrawFade(f.state, f.screen);
+  ProcessEventsOnce();
+  if (f.settingsWindow) f.settingsWindow->ShowFormConfig(f);
+  SetApplicationPointer(AppPointer::Hourglass);
+}
+
+bool ReloadAfterSettings(Form_Main& f) {
+  JukeboxState& s = f.state;
+  if (!LoadConfig(f)) return false;
+  LoadTheme(f);
+  RebuildList(f);
+  DrawZoneList(s, f.screen);
+  DrawPlaylist(s, f.screen);
+  if (f.screen.Form_Video && VideoOnSecondScreen(s.config, f.PrimaryScreenPixels().width()))
+    f.screen.Form_Video->Show(s.config);
+  RedrawJukebox(s, f.screen);
+  f.activateWindow();
+  f.setFocus();
+  return true;
 }
 
 void ReturnToSavedFolder(Form_Main& f) {

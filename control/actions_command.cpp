@@ -4,17 +4,10 @@
 
 #include "control/action_steps.h"
 #include "control/form_main.h"
-#include "control/load_config.h"
-#include "control/load_theme.h"
-#include "control/settings_window.h"
 #include "model/folder_options.h"
-#include "model/video_window.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
 #include "platform/toolkit/pointer.h"
-#include "platform/toolkit/screen.h"
-#include "platform/toolkit/wait.h"
-#include "render/action_feedback.h"
 #include "render/composition.h"
 #include "render/painters.h"
 
@@ -89,12 +82,7 @@ void ChangeGroup(Form_Main& f, const CommandEntry& entry) {
 // The settings window, then the music root as at start-up and everything read again.
 void OpenSettings(Form_Main& f) {
   JukeboxState& s = f.state;
-  f.Timer1.stop();
-  SetApplicationPointer(AppPointer::Arrow);
-  DrawFade(s, f.screen);
-  ProcessEventsOnce();
-  if (f.settingsWindow) f.settingsWindow->ShowFormConfig(f);
-  SetApplicationPointer(AppPointer::Hourglass);
+  ShowSettingsWindow(f);
 
   FolderState& folders = s.folders;
   folders.CurrentPath = s.config.StartPath;
@@ -106,15 +94,7 @@ void OpenSettings(Form_Main& f) {
   s.list.CursorColumn = 1;
   s.list.CursorRow = 1;
 
-  if (!LoadConfig(f)) return;  // still no music folder: the program has ended
-  LoadTheme(f);
-  RebuildList(f);
-  DrawZoneList(s, f.screen);
-  RedrawJukebox(s, f.screen);
-  if (f.screen.Form_Video && VideoOnSecondScreen(s.config, f.PrimaryScreenPixels().width()))
-    f.screen.Form_Video->Show(s.config);
-  f.activateWindow();  // the keys go to the jukebox again
-  f.setFocus();
+  if (!ReloadAfterSettings(f)) return;  // still no music folder: the program has ended
   SetApplicationPointer(AppPointer::Arrow);
   f.Timer1.start();
 }

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "control/key_dispatch.h"
 #include "control/led_controller.h"
 #include "control/load_config.h"
 #include "control/load_theme.h"
@@ -35,6 +36,11 @@ constexpr int kAudioVersion = 0x204;  // the high word of the audio library's ve
 
 QString ResolveProgramFolder(const QString& folder) {
   return NormalizeFolderPath(folder.isEmpty() ? ExecutableFolder() : folder);
+}
+
+// The shift state of the handlers: 1 Shift, 2 Ctrl, 4 Alt.
+int ShiftState(Qt::KeyboardModifiers m) {
+  return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
 }  // namespace
@@ -154,6 +160,7 @@ void Form_Main::Form_Load() {
   state.InputBusy = 0;
   SetApplicationPointer(AppPointer::Arrow);
   Timer1.start();
+  CreditPendingCoins(*this);  // coins inserted while the jukebox started
 }
 
 void Form_Main::KeyboardShutdown() {
@@ -194,9 +201,7 @@ void Form_Main::OnTerminationSignal(int signal) {
 void Form_Main::keyPressEvent(QKeyEvent* event) {
   const int code = VirtualKeyCode(*event);
   if (code == 0 || quitting_) return;  // a key without a code cannot match a setting
-  const Qt::KeyboardModifiers m = event->modifiers();
-  const int shift = (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
-  Form_KeyDown(*this, code, shift);
+  Form_KeyDown(*this, code, ShiftState(event->modifiers()));
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

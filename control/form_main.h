@@ -101,6 +101,8 @@ class Form_Main : public QWidget {
  protected:
   void keyPressEvent(QKeyEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  // Tab is a key of the jukebox (the zone switch), never a focus move.
+  bool focusNextPrevChild(bool) override { return false; }
 
  private:
   QString programFolder_;

@@ -3,6 +3,7 @@
 #include "control/action_steps.h"
 #include "control/actions.h"
 #include "control/form_main.h"
+#include "control/key_dispatch.h"
 #include "control/playback.h"
 #include "model/theme_assets.h"
 #include "model/video_window.h"
@@ -179,14 +180,17 @@ void EndOfQueue(Form_Main& f) {
 }
 
 void Timer1_Timer(Form_Main& f) {
-  InputBusyGuard guard(f.state.InputBusy);
-  if (!guard) return;
-  TickIdleCounters(f);
-  if (f.state.playback.IsPlaying) {
-    ShowRemainTime(f);
-    EndTests(f);
+  {
+    InputBusyGuard guard(f.state.InputBusy);
+    if (!guard) return;
+    TickIdleCounters(f);
+    if (f.state.playback.IsPlaying) {
+      ShowRemainTime(f);
+      EndTests(f);
+    }
+    f.screen.Picture_Main.Refresh();
   }
-  f.screen.Picture_Main.Refresh();
+  CreditPendingCoins(f);  // coins inserted during the slide, the blink or the LED handshake
 }
 
 }  // namespace melodeck

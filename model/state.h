@@ -132,6 +132,9 @@ struct PlayQueue {
   int PlaylistSelected = 0;  // highlighted row, 0 = none
   int PlaylistPlaying = 0;   // entry playing or last started, 0 = none
   int Credits = 0;           // never negative, at most kIntegerMax
+  // Coins that came while a handler held InputBusy: credited when it ends (money is never
+  // turned away by the guard).
+  int PendingCoins = 0;
   // Coin handling: the saved playlist in the queue was started with its credit, so its
   // entries that were never paid for (Paid 0) play one after the other without one. A list
   // loaded without a credit leaves it false: the playback timer then takes a credit for

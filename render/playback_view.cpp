@@ -18,15 +18,19 @@ PixelRect QueueBoxRect(const JukeboxState& s) {
   return PlaceInBlock(t, t.BlockPlaylistX, t.BlockPlaylistY, t.BlockPlaylistPlaylist.Box);
 }
 
-void DrawQueueSlide(JukeboxState& s, JukeboxScreen& screen, int k) {
+void DrawQueueFrom(JukeboxState& s, JukeboxScreen& screen, int y) {
   const ThemeModel& t = s.theme;
   const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
   const int rowH = PlaylistRowHeight(s.skins);
   const int h = int(std::min<long long>((long long)s.queue.PlaylistCount * rowH, view.H));
-  // The source moves in design pixels: k = rowH is exactly one row at any scale.
-  const int from = PlaylistRowsAt(s, screen, (s.queue.PlaylistPlaying - 1) * rowH + k, h);
+  const int from = PlaylistRowsAt(s, screen, y, h);
   DesignBoxCopy(screen.Picture_Main, t, screen.Picture_Playlist, {0, from, view.W, h}, t.BlockPlaylistX + view.X,
                 t.BlockPlaylistY + view.Y);
+}
+
+void DrawQueueSlide(JukeboxState& s, JukeboxScreen& screen, int k) {
+  // The source moves in design pixels: k = rowH is exactly one row at any scale.
+  DrawQueueFrom(s, screen, (s.queue.PlaylistPlaying - 1) * PlaylistRowHeight(s.skins) + k);
 }
 
 void DrawQueueBlink(JukeboxState& s, JukeboxScreen& screen, bool highlighted) {

@@ -16,6 +16,10 @@ void DrawRemainTime(JukeboxState& s, JukeboxScreen& screen);
 
 // The queue box on Picture_Main (pixels).
 PixelRect QueueBoxRect(const JukeboxState& s);
+// The queue's rows from design y of its tall picture (Picture_Playlist, rows PlaylistRowHeight
+// high from y 0), in the queue box: as many rows as the queue has, at most the box. Parts of
+// the rows outside the picture leave the screen as it was.
+void DrawQueueFrom(JukeboxState& s, JukeboxScreen& screen, int y);
 // Step k (1..PlaylistRowHeight) of the queue sliding up one row: the rows from the playing
 // entry's, k design pixels further down, in the queue box (as many rows as the queue has, at
 // most the box). Parts of the rows outside Picture_Playlist leave the screen as it was.

@@ -367,7 +367,15 @@ TEST(FormMain, EveryWayOutReleasesWhatTheJukeboxTook) {
     EXPECT_EQ(pty.Read(2000, [](const QByteArray& b) { return b.endsWith('\n'); }), "AT+R-1\r\n") << c.name;
     EXPECT_FALSE(f.leds.MSComm1.PortOpen()) << c.name;
     EXPECT_EQ(jb.display.current, (DisplayMode{1920, 1080, 24})) << c.name;
-    EXPECT_EQ(jb.LogMessages().mid(before.size()), c.lastLines) << c.name;
+    QStringList lines = jb.LogMessages().mid(before.size());
+    if (c.way == Way::QuitKeyFullscreen || c.way == Way::QuitKey) {
+      // A key press logs the cursor's entry first (four lines) before its branch runs.
+      ASSERT_GE(lines.size(), 4) << c.name;
+      EXPECT_TRUE(lines[0].startsWith(" NumTrack : ")) << c.name;
+      EXPECT_TRUE(lines[3].startsWith(" InfoTitre : ")) << c.name;
+      lines = lines.mid(4);
+    }
+    EXPECT_EQ(lines, c.lastLines) << c.name;
     EXPECT_TRUE(f.isHidden()) << c.name;
     // Nothing acts after the end: another key, another quit.
     PressKey(f, Qt::Key_Escape, 9);

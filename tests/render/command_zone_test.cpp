@@ -8,6 +8,7 @@
 #include "render/composition_steps.h"
 #include "render/placement.h"
 #include "render/screen_fixture.h"
+#include "support/fake_video_host.h"
 
 namespace melodeck {
 namespace {
@@ -42,21 +43,6 @@ class RecordingVideoWindow : public IVideoWindow {
  private:
   QWidget* owner_ = nullptr;
   int left_ = 0, top_ = 0, width_ = 0, height_ = 0;
-};
-
-class FakeVideoHost : public VideoWindowHost {
- public:
-  FakeVideoHost() { box.Move(0, 0, 640, 360); }
-  void Show(const Configuration&) override {
-    loaded = true;
-    ++shows;
-  }
-  void Unload() override { loaded = false; }
-  bool Loaded() const override { return loaded; }
-  ScreenPictureBox* Picture_Video() override { return loaded ? &box : nullptr; }
-  ScreenPictureBox box;
-  bool loaded = false;
-  int shows = 0;
 };
 
 // The command block in known colours: the block skins, five list rows, the big cover.
@@ -157,7 +143,7 @@ TEST(CommandZone, PreviewMatrix) {
   for (const Case& c : cases) {
     ScreenFixture f;
     SolidCommandZone(f);
-    FakeVideoHost host;
+    test::FakeVideoHost host;
     f.screen.Form_Video = &host;
     auto window = std::make_shared<RecordingVideoWindow>();
     if (c.video != kNone) {
