@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include <cstring>
@@ -11,6 +12,7 @@
 #include "control/led_controller.h"
 #include "control/load_config.h"
 #include "control/load_theme.h"
+#include "control/mouse_input.h"
 #include "control/procedures.h"
 #include "model/command_settings.h"
 #include "model/folder_options.h"
@@ -43,6 +45,11 @@ int ShiftState(Qt::KeyboardModifiers m) {
   return (m & Qt::ShiftModifier ? 1 : 0) | (m & Qt::ControlModifier ? 2 : 0) | (m & Qt::AltModifier ? 4 : 0);
 }
 
+// The mouse buttons of the handlers: 1 left, 2 right, 4 middle.
+int ButtonState(Qt::MouseButtons b) {
+  return (b & Qt::LeftButton ? 1 : 0) | (b & Qt::RightButton ? 2 : 0) | (b & Qt::MiddleButton ? 4 : 0);
+}
+
 }  // namespace
 
 Form_Main::Form_Main(FormMainOptions options)
@@ -66,6 +73,9 @@ Form_Main::Form_Main(FormMainOptions options)
   tmrSpectrum.setInterval(kSpectrumIntervalMs);
   connect(&tmrSpectrum, &QTimer::timeout, this, [this] { tmrSpectrum_Timer(*this); });
   setFocusPolicy(Qt::StrongFocus);
+  // Touch comes as mouse events (Qt's synthesis); moves come without a button held too.
+  screen.Picture_Main.setMouseTracking(true);
+  screen.Picture_Main.installEventFilter(this);
   QPalette pal = palette();
   pal.setColor(QPalette::Window, Qt::black);
   setPalette(pal);
@@ -202,6 +212,36 @@ void Form_Main::keyPressEvent(QKeyEvent* event) {
   const int code = VirtualKeyCode(*event);
   if (code == 0 || quitting_) return;  // a key without a code cannot match a setting
   Form_KeyDown(*this, code, ShiftState(event->modifiers()));
+}
+
+bool Form_Main::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != &screen.Picture_Main) return QWidget::eventFilter(watched, event);
+  const QEvent::Type type = event->type();
+  if (type != QEvent::MouseButtonPress && type != QEvent::MouseMove && type != QEvent::MouseButtonRelease &&
+      type != QEvent::MouseButtonDblClick)
+    return QWidget::eventFilter(watched, event);
+  if (quitting_) return true;
+  // Positions in the surface's pixels: the box shows its buffer one to one.
+  const auto* e = static_cast<QMouseEvent*>(event);
+  const float x = float(e->position().x()), y = float(e->position().y());
+  const int shift = ShiftState(e->modifiers());
+  switch (type) {
+    case QEvent::MouseButtonPress:
+      Picture_Main_MouseDown(*this, ButtonState(e->button()), shift, x, y);
+      break;
+    case QEvent::MouseMove:
+      Picture_Main_MouseMove(*this, ButtonState(e->buttons()), shift, x, y);
+      break;
+    case QEvent::MouseButtonRelease:
+      Picture_Main_MouseUp(*this, ButtonState(e->button()), shift, x, y);
+      break;
+    default:
+      // In place of the second press: a double tap on a cell confirms it once.
+      RecordPointer(state, x, y);
+      Picture_Main_DblClick(*this);
+      break;
+  }
+  return true;
 }
 
 void Form_Main::closeEvent(QCloseEvent* event) {

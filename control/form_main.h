@@ -103,6 +103,8 @@ class Form_Main : public QWidget {
   void closeEvent(QCloseEvent* event) override;
   // Tab is a key of the jukebox (the zone switch), never a focus move.
   bool focusNextPrevChild(bool) override { return false; }
+  // The mouse and touch events of Picture_Main go to its handlers (control/mouse_input.h).
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   QString programFolder_;

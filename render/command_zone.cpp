@@ -77,6 +77,13 @@ void DrawBigCover(JukeboxState& s, JukeboxScreen& screen) {
   }
 }
 
+// The big cover preview may take the command block: the zone list has the focus in key
+// operation and the folder shows big covers.
+bool CoverShown(const JukeboxState& s) {
+  return s.zone.CurrentZone == QLatin1String("list") && s.config.TactileMode != QLatin1String("true") &&
+         s.folders.FolderShowBigCover == QLatin1String("true");
+}
+
 void DrawCommandList(JukeboxState& s, JukeboxScreen& screen) {
   const ThemeModel& t = s.theme;
   PictureBox& list = screen.Picture_Command;
@@ -143,10 +150,33 @@ void DrawCommandZone(JukeboxState& s, JukeboxScreen& screen) {
   }
   if (secondScreen && ticks > kPreviewEnd && window) PlaceOnSecondScreen(s, screen, *window);
 
-  const bool coverShown = zone == QLatin1String("list") && c.TactileMode != QLatin1String("true") && bigCovers;
-  if (coverShown && ticks < kPreviewEnd) DrawBigCover(s, screen);
-  if (coverShown && preview.CoverSource != 0 && ticks <= kPreviewEnd) return;
-  DrawCommandList(s, screen);
+  if (CoverShown(s) && ticks < kPreviewEnd) DrawBigCover(s, screen);
+  if (CommandListShown(s, screen)) DrawCommandList(s, screen);
+}
+
+bool CommandListShown(const JukeboxState& s, const JukeboxScreen& screen) {
+  if (s.config.ShowCommandZone != QLatin1String("true")) return false;
+  const QSize primary = screen.PrimaryScreenPixels ? screen.PrimaryScreenPixels() : ScreenSizePixels();
+  if (IsVideoFile(s.playback.NowPlayingTitle) && s.zone.CurrentZone != QLatin1String("command") &&
+      !VideoOnSecondScreen(s.config, primary.width()))
+    return false;
+  return !(CoverShown(s) && s.preview.CoverSource != 0 && s.preview.PreviewTicks <= kPreviewEnd);
+}
+
+CommandRowPlace CommandRowOnScreen(const JukeboxState& s, const JukeboxScreen& screen, int i) {
+  if (i < 1 || !CommandListShown(s, screen)) return {};
+  const ThemeModel& t = s.theme;
+  const PictureBox& list = screen.Picture_Command;
+  const CommandListWindow window = CommandListWindowOf(
+      s.command.CommandCurrentIndex, s.skins.PngCommandListbox.Height(), s.skins.PngCommand.Height(), list.Height());
+  // The row as DrawCommand laid it out, cut to the band of the list the window shows.
+  const long long rowH = CommandRowHeight(s.skins);
+  const long long top = std::max<long long>((i - 1) * rowH, window.fromY);
+  const long long bottom = std::min<long long>(i * rowH, (long long)window.fromY + window.height);
+  if (bottom <= top) return {};
+  const int w = list.Width() - 2 * kListMargin, h = int(bottom - top);
+  return {{kListMargin, int(top), w, h},
+          PlaceDesign(t, {t.BlockCommandX + kListMargin, t.BlockCommandY + kListMargin + int(top - window.fromY), w, h})};
 }
 
 }  // namespace melodeck

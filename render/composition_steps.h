@@ -46,6 +46,14 @@ void DrawMainZone(JukeboxState& s, JukeboxScreen& screen);
 // the scroll offset PlaylistScrollY is kept within the queue (outside a drag).
 void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen);
 
+// Tactile mode: where the queue viewport shows the queue from, in design pixels of its tall
+// picture: PlaylistScrollY, moved by the drag while one goes on (PlaylistDragDelta surface
+// pixels), kept between 0 and the offset that puts the last row at the viewport's bottom.
+double TouchQueueScroll(const JukeboxState& s, const JukeboxScreen& screen);
+// Tactile mode: the queue viewport from Picture_PlaylistTmp at TouchQueueScroll (which
+// becomes PlaylistScrollY outside a drag). The caller refreshes.
+void DrawTouchQueue(JukeboxState& s, JukeboxScreen& screen);
+
 // Which band of the command list the command block shows: the rows of Picture_Command from
 // `fromY`, `height` high, at list-window y 0, and the cursor row (from the highlighted rows at
 // `cursorFromY`) at list-window y `cursorToY`. All in design pixels.
@@ -63,6 +71,19 @@ CommandListWindow CommandListWindowOf(int index, int rowHeight, int blockHeight,
 // cursor has changed, the playing video's place (command block, big view or second screen),
 // the big cover during the preview, else the command list with its cursor row.
 void DrawCommandZone(JukeboxState& s, JukeboxScreen& screen);
+
+// Whether the command zone shows its list: it is shown, and neither a video playing on the
+// main screen nor the big cover preview takes the block.
+bool CommandListShown(const JukeboxState& s, const JukeboxScreen& screen);
+// Row i (from 1) of the command list as the command zone shows it with its cursor on
+// CommandCurrentIndex: `from`, the part of the row inside the list's window, in the pixels of
+// Picture_Command (and Picture_CommandHilight); `to`, where that part lies on Picture_Main.
+// Both empty when the row is outside the window or the list is not shown.
+struct CommandRowPlace {
+  PixelRect from;
+  PixelRect to;
+};
+CommandRowPlace CommandRowOnScreen(const JukeboxState& s, const JukeboxScreen& screen, int i);
 
 // The pointer of the main window and its surfaces (blank in key operation), then the refresh.
 void SetPointersAndRefresh(JukeboxState& s, JukeboxScreen& screen);

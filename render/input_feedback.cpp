@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "render/composition_steps.h"
 #include "render/placement.h"
 #include "render/playback_view.h"
 #include "render/screen_copy.h"
@@ -25,6 +26,17 @@ void DrawCellFlash(JukeboxState& s, JukeboxScreen& screen) {
   const PixelRect to = PlaceInZoneList(t, cell);
   BoxCopy(screen.Picture_Main, screen.Picture_CacheHilight, InZoneListCache(t, cell), to);
   RefreshPart(screen, to);
+}
+
+void DrawCommandRowFlash(JukeboxState& s, JukeboxScreen& screen) {
+  const CommandRowPlace row = CommandRowOnScreen(s, screen, s.command.CommandCurrentIndex);
+  BoxCopy(screen.Picture_Main, screen.Picture_CommandHilight, row.from, row.to);
+  RefreshPart(screen, row.to);
+}
+
+void ShowTouchQueue(JukeboxState& s, JukeboxScreen& screen) {
+  DrawTouchQueue(s, screen);
+  RefreshPart(screen, QueueBoxRect(s));
 }
 
 void ShowQueueFrom(JukeboxState& s, JukeboxScreen& screen, int y) {

@@ -9,6 +9,29 @@
 
 namespace melodeck {
 
+double TouchQueueScroll(const JukeboxState& s, const JukeboxScreen& screen) {
+  const TouchState& touch = s.touch;
+  double y = touch.PlaylistScrollY;
+  if (touch.PlaylistDragging == 1) y += touch.PlaylistDragDelta / s.theme.ScaleY;
+  // The last row may rise to the viewport's bottom edge, no higher; a short queue stays at
+  // the top.
+  const int h = PlaylistRowHeight(s.skins);
+  y = std::max(y, 0.0);
+  y = std::min(y, double(PlaylistRowsHeight(screen)) - 7.0 * h - s.theme.BlockPlaylistPlaylist.Box.H);
+  return std::max(y, 0.0);
+}
+
+void DrawTouchQueue(JukeboxState& s, JukeboxScreen& screen) {
+  const ThemeModel& t = s.theme;
+  const ButtonRect& view = t.BlockPlaylistPlaylist.Box;
+  const double y = TouchQueueScroll(s, screen);
+  if (s.touch.PlaylistDragging != 1) s.touch.PlaylistScrollY = ToInt16(y);
+  // The queue boxes hold a window of the rows: the band's place in them.
+  const int from = PlaylistRowsAt(s, screen, ToPixel(y), view.H);
+  DesignBoxCopy(screen.Picture_Main, t, screen.Picture_PlaylistTmp, {0, from, view.W, view.H},
+                t.BlockPlaylistX + view.X, t.BlockPlaylistY + view.Y);
+}
+
 void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen) {
   const Configuration& c = s.config;
   if (c.ShowPlaylistZone != QLatin1String("true")) return;
@@ -35,18 +58,7 @@ void DrawPlaylistZone(JukeboxState& s, JukeboxScreen& screen) {
   const int vx = bx + view.X, vy = by + view.Y, vw = view.W, vh = view.H;
   const int h = PlaylistRowHeight(k);  // the row height DrawPlaylist laid the rows out with
   if (c.TactileMode == QLatin1String("true")) {
-    TouchState& touch = s.touch;
-    double y = touch.PlaylistScrollY;
-    if (touch.PlaylistDragging == 1) y += touch.PlaylistDragDelta / t.ScaleY;
-    // The last row may rise to the viewport's bottom edge, no higher; a short queue stays at
-    // the top.
-    y = std::max(y, 0.0);
-    y = std::min(y, double(PlaylistRowsHeight(screen)) - 7.0 * h - vh);
-    y = std::max(y, 0.0);
-    if (touch.PlaylistDragging != 1) touch.PlaylistScrollY = ToInt16(y);
-    // The queue boxes hold a window of the rows: the band's place in them.
-    const int from = PlaylistRowsAt(s, screen, ToPixel(y), vh);
-    DesignBoxCopy(main, t, screen.Picture_PlaylistTmp, {0, from, vw, vh}, vx, vy);
+    DrawTouchQueue(s, screen);
     return;
   }
   // Keys: the queue from the highlighted row down, that row drawn again highlighted. Rows
