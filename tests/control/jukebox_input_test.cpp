@@ -1,0 +1,293 @@
+// The whole jukebox driven as a patron drives it: Qt key events on the started Form_Main, and
+// mouse events on its surface in tactile mode. After each step the state, the log and the
+// screen where the step shows. With MELODECK_INPUT_SHOTS naming a folder, the screens are
+// saved there as PNG files to look at.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <QTimer>
+
+#include "control/form_main.h"
+#include "render/composition.h"
+#include "render/composition_steps.h"
+#include "render/painters.h"
+#include "render/placement.h"
+#include "render/playback_view.h"
+#include "support/fake_media_engine.h"
+#include "support/fake_windows.h"
+#include "support/test_jukebox.h"
+
+namespace melodeck {
+namespace {
+
+using test::FakeMediaEngine;
+using test::TestJukebox;
+
+const QByteArray kConfig =
+    "\nOrientation=horizontal\nDefaultOrder=alpha\nShowCover=true\nShowFolderCover=true\nShowFileCover=true\n"
+    "ShowTrackNum=true\nShowMainZone=true\nActiveMainZone=true\nShowPlaylistZone=true\nActivePlaylistZone=true\n"
+    "ShowCommandZone=true\nActiveCommandZone=true\nManageCoin=true\n"
+    "[Key]\nhaut=38\nbas=40\ngauche=37\ndroite=39\nValider=13\nretour=8\nConfig=123\nQuitter=27\ngotonextzone=9\n"
+    "insertcoin=45\nPreview=116\nStop=117\nPlay=118\nPause=119\nNext=120\n";
+
+// A started jukebox on the default theme and the demo library, the fake media engine, and
+// blinks that do not wait.
+struct Patron {
+  explicit Patron(const QByteArray& mode, DisplayMode screen = {1920, 1080, 24}) : jb(screen, {screen}) {
+    jb.media = &media;
+    jb.settings = &settings;
+    jb.InstallTheme();
+    music = jb.InstallDemoLibrary();
+    jb.WriteConfig("[Main]\nStartPath=" + music.toUtf8() + "\n" + mode + kConfig);
+    f().waitClock = [t = 0.0]() mutable { return t += 1000; };
+    f().Form_Load();
+    media.Init(-1, 44100, 0, nullptr);
+  }
+  Form_Main& f() { return jb.form(); }
+  JukeboxState& s() { return jb.state(); }
+  const QImage& screen() { return f().screen.Picture_Main.image(); }
+  QImage Region(const QImage& image, const PixelRect& r) {
+    return image.copy(r.x, r.y, r.w, r.h).convertToFormat(QImage::Format_ARGB32);
+  }
+  PixelRect Cell(int side, int row) { return PlaceInZoneList(s().theme, CellHilightRect(s().theme, side, row)); }
+  // The cell as the zone list shows it highlighted (the screen is at scale 1).
+  QImage Twin(int side, int row) {
+    return Region(f().screen.Picture_CacheHilight.image(), InZoneListCache(s().theme, CellHilightRect(s().theme, side, row)));
+  }
+  QImage Plain(int side, int row) {
+    return Region(f().screen.Picture_Cache.image(), InZoneListCache(s().theme, CellHilightRect(s().theme, side, row)));
+  }
+  QImage Shown(const PixelRect& r) { return Region(screen(), r); }
+  PixelRect CoinBox() {
+    const ThemeModel& t = s().theme;
+    return PlaceInBlock(t, t.BlockMainX, t.BlockMainY, t.BlockMainInsertCoin.Box);
+  }
+  QStringList LogSince(int lines) { return jb.LogMessages().mid(lines); }
+  void Shot(const QString& name) {
+    const QString folder = qEnvironmentVariable("MELODECK_INPUT_SHOTS");
+    if (folder.isEmpty()) return;
+    QDir().mkpath(folder);
+    screen().save(folder + "/" + name + ".png");
+  }
+  void Key(Qt::Key key) { QTest::keyClick(&f(), key); }
+  void Touch(const PixelRect& r) {
+    const QPoint at(r.x + r.w / 2, r.y + r.h / 2);
+    QTest::mouseClick(&f().screen.Picture_Main, Qt::LeftButton, {}, at);
+  }
+
+  FakeMediaEngine media;
+  test::FakeSettingsWindow settings;
+  TestJukebox jb;
+  QString music;
+};
+
+TEST(JukeboxByKeys, CoinsCursorFolderTwoTracksBackAndQuit) {
+  Patron p("tactilemode=false");
+  JukeboxState& s = p.s();
+  ASSERT_FALSE(p.f().Quitting());
+  ASSERT_EQ(s.theme.ScaleX, 1.0);
+  // Started: the zone list has the focus, its cursor on the first folder.
+  EXPECT_EQ(s.zone.CurrentZone, "list");
+  EXPECT_EQ(s.list.InfoTitre[0], "Aurora Lanes");
+  EXPECT_EQ(p.Shown(p.Cell(1, 1)), p.Twin(1, 1));
+  p.Shot("keys-1-started");
+
+  // Two coins: two credits, and the credit box shows them.
+  const QImage noCredit = p.Shown(p.CoinBox());
+  int lines = p.jb.LogMessages().size();
+  p.Key(Qt::Key_Insert);
+  p.Key(Qt::Key_Insert);
+  EXPECT_EQ(s.queue.Credits, 2);
+  EXPECT_EQ(s.zone.MainInfosState, "selecttrack");
+  EXPECT_EQ(p.LogSince(lines).count(" NumTrack : 0"), 2);
+  EXPECT_NE(p.Shown(p.CoinBox()), noCredit);
+  p.Shot("keys-2-coins");
+
+  // Down: the cursor on the second folder, drawn there and no longer on the first.
+  p.Key(Qt::Key_Down);
+  EXPECT_EQ(s.list.CursorRow, 2);
+  EXPECT_EQ(s.list.InfoTitre[1], "Spoken Word");
+  EXPECT_EQ(p.Shown(p.Cell(1, 2)), p.Twin(1, 2));
+  EXPECT_EQ(p.Shown(p.Cell(1, 1)), p.Plain(1, 1));
+  p.Shot("keys-3-cursor");
+
+  // Enter: into the folder, with its page turn.
+  lines = p.jb.LogMessages().size();
+  p.Key(Qt::Key_Return);
+  EXPECT_EQ(s.folders.FolderDepth, 1);
+  EXPECT_EQ(s.folders.CurrentPath, p.music + "/Spoken Word");
+  EXPECT_EQ(s.list.InfoTitre[0], "01 - Melodeck - Welcome.mp3");
+  EXPECT_TRUE(p.LogSince(lines).contains(" : PageAnim"));
+  EXPECT_EQ(p.Shown(p.Cell(1, 1)), p.Twin(1, 1));
+  p.Shot("keys-4-folder");
+
+  // Two tracks: the first by the confirm key (it starts), the second by its code A2.
+  const PixelRect queueBox = QueueBoxRect(s);
+  const QImage emptyQueue = p.Shown(queueBox);
+  p.Key(Qt::Key_Return);
+  EXPECT_EQ(s.queue.PlaylistCount, 1);
+  EXPECT_TRUE(s.playback.IsPlaying);
+  EXPECT_EQ(s.playback.NowPlayingTitle, "01 - Melodeck - Welcome.mp3");
+  p.Key(Qt::Key_A);
+  EXPECT_EQ(s.list.KeySequence, "65");
+  p.Key(Qt::Key_2);
+  EXPECT_EQ(s.list.KeySequence, "");
+  ASSERT_EQ(s.queue.PlaylistCount, 2);
+  EXPECT_EQ(s.queue.PlaylistTitle[2], "02 - Melodeck - How to Choose.flac");
+  EXPECT_EQ(s.queue.Credits, 0);
+  EXPECT_NE(p.Shown(queueBox), emptyQueue);
+  // The playing track's cell carries its mark over the zone list.
+  EXPECT_NE(p.Shown(p.Cell(1, 1)), p.Plain(1, 1));
+  p.Shot("keys-5-two-tracks");
+
+  // Back: the start folder, the cursor where it was.
+  lines = p.jb.LogMessages().size();
+  p.Key(Qt::Key_Backspace);
+  EXPECT_EQ(s.folders.FolderDepth, 0);
+  EXPECT_EQ(s.folders.CurrentPath, p.music);
+  EXPECT_EQ(s.list.CursorColumn, 1);
+  EXPECT_EQ(s.list.CursorRow, 2);
+  EXPECT_TRUE(p.LogSince(lines).contains(" : Retour"));
+  EXPECT_EQ(p.Shown(p.Cell(1, 2)), p.Twin(1, 2));
+  EXPECT_EQ(s.queue.PlaylistCount, 2);  // the queue goes on
+  p.Shot("keys-6-back");
+
+  // The Tab key is the zone switch, not a focus move.
+  p.Key(Qt::Key_Tab);
+  EXPECT_EQ(s.zone.CurrentZone, "main");
+  EXPECT_EQ(s.zone.CurrentButton, "pause");
+
+  p.Key(Qt::Key_Escape);
+  EXPECT_TRUE(p.f().Quitting());
+  EXPECT_EQ(p.jb.LogMessages().last(), " Fin ");
+}
+
+TEST(JukeboxByTouch, CoinsFolderTwoTracksTapDoubleClickBackAndQuit) {
+  Patron p("tactilemode=true", {1280, 1024, 24});
+  JukeboxState& s = p.s();
+  const ThemeModel& t = s.theme;
+  ASSERT_FALSE(p.f().Quitting());
+  ASSERT_LT(t.ScaleX, 1.0);
+  p.Shot("touch-1-started");
+
+  const QImage noCredit = p.Shown(p.CoinBox());
+  p.Touch(p.CoinBox());
+  p.Touch(p.CoinBox());
+  EXPECT_EQ(s.queue.Credits, 2);
+  EXPECT_NE(p.Shown(p.CoinBox()), noCredit);
+
+  // The folder's cell: in, with the back button drawn.
+  const PixelRect back = PlaceInZoneList(t, t.ZoneListNavigationBack);
+  const QImage noBack = p.Shown(back);
+  p.Touch(p.Cell(1, 2));
+  EXPECT_EQ(s.folders.CurrentPath, p.music + "/Spoken Word");
+  EXPECT_NE(p.Shown(back), noBack);
+  p.Shot("touch-2-folder");
+
+  // Both tracks by touch; the first plays.
+  p.Touch(p.Cell(1, 1));
+  p.Touch(p.Cell(1, 2));
+  ASSERT_EQ(s.queue.PlaylistCount, 2);
+  EXPECT_EQ(s.queue.Credits, 0);
+  EXPECT_EQ(s.playback.NowPlayingTitle, "01 - Melodeck - Welcome.mp3");
+
+  // A tap on the second queue row selects it; a double click starts it.
+  const PixelRect box = QueueBoxRect(s);
+  const int rowH = ToPixel(PlaylistRowHeight(s.skins) * t.ScaleY);
+  const QPoint row2(box.x + box.w / 2, box.y + rowH + rowH / 2);
+  QWidget* surface = &p.f().screen.Picture_Main;
+  QTest::mousePress(surface, Qt::LeftButton, {}, row2);
+  QTest::mouseMove(surface, row2 + QPoint(0, 2));
+  QTest::mouseRelease(surface, Qt::LeftButton, {}, row2 + QPoint(0, 2));
+  EXPECT_EQ(s.queue.PlaylistSelected, 2);
+  p.Shot("touch-3-row-selected");
+  const QPoint inWindow = surface->mapTo(&p.f(), row2);
+  QTest::mouseDClick(p.f().windowHandle(), Qt::LeftButton, {}, inWindow);
+  QTest::mouseRelease(p.f().windowHandle(), Qt::LeftButton, {}, inWindow);
+  EXPECT_EQ(s.queue.PlaylistPlaying, 2);
+  EXPECT_EQ(s.playback.NowPlayingTitle, "02 - Melodeck - How to Choose.flac");
+
+  // Back by its button.
+  p.Touch(back);
+  EXPECT_EQ(s.folders.FolderDepth, 0);
+  EXPECT_EQ(s.folders.CurrentPath, p.music);
+  EXPECT_EQ(p.Shown(back), noBack);
+  p.Shot("touch-4-back");
+
+  // The command zone's quit row ends the program.
+  const CommandTable& c = s.command;
+  int quit = 0;
+  for (int i = 1; i <= c.CommandNb[1]; ++i)
+    if (c.Entry(1, i).CommandName == "quit") quit = i;
+  ASSERT_GT(quit, 0);
+  p.Touch(CommandRowOnScreen(s, p.f().screen, quit).to);
+  EXPECT_TRUE(p.f().Quitting());
+}
+
+// What input shows between two redraws, on both screens: the cursor after a move, the flash
+// of a typed code, the queue while a finger drags it. Each lands where the screen draws the same.
+TEST(InputScreens, CursorFlashAndDragWhereTheScreenDrawsThem) {
+  for (const DisplayMode size : {DisplayMode{1920, 1080, 24}, DisplayMode{1280, 1024, 24}}) {
+    const QString name = QString::number(size.width);
+    Patron keys("tactilemode=false", size);
+    JukeboxState& s = keys.s();
+    keys.Key(Qt::Key_Right);  // the right page is empty: the cursor settles on the last entry
+    EXPECT_EQ(s.list.CursorRow, 4) << name.toStdString();
+    keys.Key(Qt::Key_Down);  // past the last entry: the first cell
+    EXPECT_EQ(s.list.CursorRow, 1) << name.toStdString();
+    keys.Key(Qt::Key_Down);
+    keys.Key(Qt::Key_Down);
+    EXPECT_EQ(s.list.CursorColumn, 1) << name.toStdString();
+    EXPECT_EQ(s.list.CursorRow, 3) << name.toStdString();
+    const QImage cursor = keys.Shown(keys.Cell(1, 3));
+    keys.Shot("screen-" + name + "-cursor");
+
+    // The flash of A4 with the focus in the main zone (no cursor drawn): the cell as the
+    // cursor showed it.
+    keys.Key(Qt::Key_Tab);
+    ASSERT_EQ(s.zone.CurrentZone, "main");
+    keys.Key(Qt::Key_Up);
+    keys.Key(Qt::Key_Up);
+    keys.Key(Qt::Key_Up);  // up does nothing in the main zone
+    s.list.CursorRow = 3;
+    RedrawJukebox(s, keys.f().screen);
+    EXPECT_NE(keys.Shown(keys.Cell(1, 3)), cursor) << name.toStdString();
+    keys.Key(Qt::Key_A);
+    QImage flash, flashedCell;
+    QTimer::singleShot(0, [&] {
+      flash = keys.screen().copy();
+      flashedCell = keys.Shown(keys.Cell(1, 3));
+    });
+    keys.Key(Qt::Key_3);  // A3: The Copper Tones, entered
+    EXPECT_EQ(flashedCell, cursor) << name.toStdString();
+    EXPECT_EQ(s.folders.FolderDepth, 1) << name.toStdString();
+    EXPECT_EQ(s.zone.CurrentZone, "main") << name.toStdString();
+    if (!qEnvironmentVariableIsEmpty("MELODECK_INPUT_SHOTS"))
+      flash.save(qEnvironmentVariable("MELODECK_INPUT_SHOTS") + "/screen-" + name + "-typed-flash.png");
+
+    // A drag of the queue, halfway: the box shows the rows scrolled as they will stay.
+    Patron touch("tactilemode=true", size);
+    JukeboxState& t = touch.s();
+    for (int i = 0; i < 9; ++i)
+      t.queue.Append(touch.music + "/Spoken Word/01 - Melodeck - Welcome.mp3",
+                     QStringLiteral("0%1 - Artist %1 - Title %1.mp3").arg(i + 1), 1, 0);
+    DrawPlaylist(t, touch.f().screen);
+    RedrawJukebox(t, touch.f().screen);
+    const PixelRect box = QueueBoxRect(t);
+    QWidget* surface = &touch.f().screen.Picture_Main;
+    const QPoint from(box.x + box.w / 2, box.y + box.h - 10), to = from - QPoint(0, box.h / 2);
+    const QImage still = touch.Shown(box);
+    QTest::mousePress(surface, Qt::LeftButton, {}, from);
+    QTest::mouseMove(surface, to);
+    const QImage dragged = touch.Shown(box);
+    touch.Shot("screen-" + name + "-queue-drag");
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, to);
+    EXPECT_NE(dragged, still) << name.toStdString();
+    EXPECT_GT(t.touch.PlaylistScrollY, 0) << name.toStdString();
+    EXPECT_EQ(touch.Shown(box), dragged) << name.toStdString();
+  }
+}
+
+}  // namespace
+}  // namespace melodeck
