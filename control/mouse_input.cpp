@@ -229,7 +229,7 @@ void Picture_Main_MouseUp(Form_Main& f, int Button, int Shift, float X, float Y)
       // Only a row of the queue: a tap above its first row or below its last selects nothing.
       if (row >= 1 && row <= q.PlaylistCount) {
         q.PlaylistSelected = int(row);
-        DrawPlaylist(s, f.screen);  // the touch copy of the queue, with the row highlighted
+        ComposePlaylistTmp(s, f.screen);  // the touch copy of the queue, with the row highlighted
       }
     }
     touch.PlaylistDragging = 0;
