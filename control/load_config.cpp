@@ -19,17 +19,21 @@ namespace {
 class ConfigReader {
  public:
   explicit ConfigReader(QString file) : file_(std::move(file)) {}
-  QString Raw(const char* section, const char* key) const {
-    return ReadIni(file_, QLatin1String(section), QLatin1String(key));
+  QString Raw(const char* section, const char* key) const { return Read(section, key, ConfigReadMode::kRaw); }
+  QString Lower(const char* section, const char* key) const { return Read(section, key, ConfigReadMode::kLower); }
+  QString TrimLower(const char* section, const char* key) const {
+    return Read(section, key, ConfigReadMode::kTrimLower);
   }
-  QString Lower(const char* section, const char* key) const { return Raw(section, key).toLower(); }
-  QString TrimLower(const char* section, const char* key) const { return Raw(section, key).trimmed().toLower(); }
   // Assigns only a non-empty value: an empty or missing key keeps the earlier one.
   static void Keep(QString& variable, const QString& value) {
     if (!value.isEmpty()) variable = value;
   }
 
  private:
+  QString Read(const char* section, const char* key, ConfigReadMode mode) const {
+    return ReadConfigValue(file_, QLatin1String(section), QLatin1String(key), mode);
+  }
+
   QString file_;
 };
 
@@ -66,6 +70,16 @@ void GiveBackStartMode(Form_Main& f) {
 }
 
 }  // namespace
+
+QString ReadConfigValue(const QString& file, const QString& section, const QString& key, ConfigReadMode mode) {
+  const QString value = ReadIni(file, section, key);
+  switch (mode) {
+    case ConfigReadMode::kRaw: return value;
+    case ConfigReadMode::kLower: return value.toLower();
+    case ConfigReadMode::kTrimLower: return value.trimmed().toLower();
+  }
+  return value;
+}
 
 std::optional<DisplayMode> ParseFullscreenSize(const QString& value) {
   static const QRegularExpression pattern(QStringLiteral(R"(^\s*(\d{1,5})\s*x\s*(\d{1,5})(?:\s+(\d{1,3})\s*(?:bits)?)?\s*$)"));

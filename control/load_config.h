@@ -10,6 +10,13 @@ namespace melodeck {
 
 class Form_Main;
 
+// How a config.ini value is kept once read (the INI layer has already dropped the blanks
+// around it): as read, lower-cased, or trimmed and lower-cased.
+enum class ConfigReadMode { kRaw, kLower, kTrimLower };
+
+// One value of config.ini in a read mode; "" for a missing file, section or key.
+QString ReadConfigValue(const QString& file, const QString& section, const QString& key, ConfigReadMode mode);
+
 // Reads config.ini of the program folder into the settings of the jukebox state, in the
 // file's reading order and with each key's read mode; opens the settings window when no
 // music folder is configured; sets the full-screen mode; picks the window's pointer.
