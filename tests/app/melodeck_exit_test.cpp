@@ -80,10 +80,19 @@ TEST_F(ProgramExit, NoDisplayIsSaidInOneLine) {
   }
 }
 
-TEST_F(ProgramExit, NoMusicFolderEndsWithAFailureStatus) {
+// Closing the window still without a folder ends with status 2: the Xorg tests type into it.
+TEST_F(ProgramExit, NoMusicFolderWaitsInTheSettingsWindowAndASignalStillEndsIt) {
   program.write("config.ini", "[Main]\nTheme=default\n");
-  EXPECT_EQ(Run(), 2) << Stderr().toStdString();
-  EXPECT_EQ(Log().value(Log().size() - 1), " : Aucun dossier de musique (StartPath) dans config.ini : fin du programme");
+  jukebox.setProcessEnvironment(env);
+  jukebox.start(executable, {});
+  ASSERT_TRUE(jukebox.waitForStarted(10000));
+  ASSERT_TRUE(WaitUntil([&] { return Log().contains(" : Fenetre de Config"); }, 60000)) << Log().join("\n").toStdString();
+  EXPECT_EQ(jukebox.state(), QProcess::Running);
+  ASSERT_EQ(::kill(pid_t(jukebox.processId()), SIGTERM), 0);
+  ASSERT_TRUE(jukebox.waitForFinished(30000));
+  EXPECT_EQ(jukebox.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(jukebox.exitCode(), 0) << Stderr().toStdString();
+  EXPECT_TRUE(Log().contains(" : Signal SIGTERM recu, fin du programme")) << Log().join("\n").toStdString();
 }
 
 TEST_F(ProgramExit, NoAudioOutputEndsWithAFailureStatus) {

@@ -53,9 +53,8 @@ class InstalledJukebox : public test::XorgTest {
     test::XorgTest::TearDown();
   }
 
-  // Starts the program on the server's display and waits until it shows full screen in the
-  // configured mode.
-  bool Launch() {
+  // Starts the program on the server's display.
+  bool Start() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", server().display());
     env.insert("QT_QPA_PLATFORM", "xcb");
@@ -64,7 +63,12 @@ class InstalledJukebox : public test::XorgTest {
     jukebox.setProcessEnvironment(env);
     jukebox.setProcessChannelMode(QProcess::MergedChannels);
     jukebox.start(executable, {});
-    if (!jukebox.waitForStarted(10000)) return false;
+    return jukebox.waitForStarted(10000);
+  }
+
+  // Starts the program and waits until it shows full screen in the configured mode.
+  bool Launch() {
+    if (!Start()) return false;
     return WaitUntil(
         [&] {
           return jukebox.state() != QProcess::Running ||
@@ -126,6 +130,26 @@ TEST_F(InstalledJukebox, TheModeComesBackOnSigterm) {
   EXPECT_EQ(Mode(), kXorgStartMode);
   EXPECT_TRUE(Log().contains(kRestoreLine)) << Output();
   EXPECT_FALSE(Log().contains(" Fin "));  // not the Quit key's way
+}
+
+TEST_F(InstalledJukebox, WithoutAMusicFolderTheSettingsWindowOpensAndClosingItEndsWithStatus2) {
+  program.write("config.ini", "[Main]\nTheme=default\nFullscreen=true\nFullscreenSize=1280x1024 32bits\n");
+  ASSERT_TRUE(Start()) << Output();
+  ASSERT_TRUE(WaitUntil([&] { return Log().contains(" : Fenetre de Config"); }, 60000)) << Output();
+  // Escape closes the window as its close box does; until it has the focus, the keys go nowhere.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (jukebox.state() == QProcess::Running && std::chrono::steady_clock::now() < end) {
+    ASSERT_TRUE(client().TypeKey(XK_Escape));
+    jukebox.waitForFinished(250);
+  }
+  ASSERT_EQ(jukebox.state(), QProcess::NotRunning) << Output();
+  EXPECT_EQ(jukebox.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(jukebox.exitCode(), 2) << Output();
+  EXPECT_EQ(Mode(), kXorgStartMode);  // not switched yet: the first reading stopped before it
+  const QStringList log = Log();
+  ASSERT_FALSE(log.isEmpty());
+  EXPECT_EQ(log.back(), " : Aucun dossier de musique (StartPath) dans config.ini : fin du programme") << Output();
+  EXPECT_FALSE(log.contains(" : Quitter fenetre de config"));  // closed, not cancelled
 }
 
 }  // namespace
