@@ -42,11 +42,13 @@ QStringList ThemeFontFiles(const QString& themeFolder) {
 
 // Installs each font of the theme into the user's font folder (when no file of that name is
 // there yet) and registers it. The file registered is the theme's own: the installed copy
-// when it holds the same bytes, else the theme folder's file.
-void InstallThemeFonts(const QString& themeFolder) {
+// when it holds the same bytes, else the theme folder's file. Stops once the program has
+// ended while a message box was up.
+void InstallThemeFonts(const Form_Main& f, const QString& themeFolder) {
   LogLine(QStringLiteral(" : Deplacement file1 vers ") + themeFolder);
   const QString fonts = UserFontsFolder();
   for (const QString& name : ThemeFontFiles(themeFolder)) {
+    if (f.Quitting()) return;
     LogLine(QStringLiteral(" : TTF ") + name);
     const QString source = JoinPath(themeFolder, name);
     const QString installed = JoinPath(fonts, name);
@@ -90,9 +92,13 @@ void LoadTheme(Form_Main& f) {
   if (usable) {
     LogLine(QStringLiteral(" : Position Pistes"));
     LoadThemePositionPistes(folder, &s.theme);
-    InstallThemeFonts(folder);
+    InstallThemeFonts(f, folder);
+    // The font's box and the skins' decoding let events through: a way out taken meanwhile
+    // ends the load.
+    if (f.Quitting()) return;
     LogLine(QStringLiteral(" : Chargement des images"));
     LoadThemeSkins(folder, s.skins);
+    if (f.Quitting()) return;
     LogLine(QStringLiteral(" : Chargement des sons"));
     LoadThemeSounds(f.media, folder, s.sounds);
     usable = SizeJukeboxSurface(s, f.screen, f.CoverPrimaryScreen());

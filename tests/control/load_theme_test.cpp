@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 
+#include <csignal>
+
 #include "control/form_main.h"
 #include "platform/toolkit/fonts.h"
+#include "platform/toolkit/message_box.h"
 #include "support/fake_media_engine.h"
 #include "support/test_jukebox.h"
 
@@ -72,6 +75,36 @@ TEST_F(LoadThemeTest, InstallsTheThemesFontsAndRegistersThemOnEveryLoad) {
   EXPECT_EQ(again.mid(0, 8), QStringList({lines[0], lines[1], lines[3], lines[4], lines[6], lines[7], lines[9],
                                           " : Chargement des images"}));
   EXPECT_EQ(jb.boxes.shown.size(), 2u);
+}
+
+// The font's message box waits for someone; a termination signal meanwhile ends the program,
+// and the load stops there: no further box (nobody would close it), no skin decoded, no sound
+// built on the freed audio library, and the window stays hidden.
+TEST_F(LoadThemeTest, AnEndDuringTheFontBoxStopsTheLoad) {
+  struct EndOnShow : MessageBoxes {
+    Form_Main* f = nullptr;
+    int shown = 0;
+    MsgBoxResult Show(const MsgBoxRequest&) override {
+      ++shown;
+      f->OnTerminationSignal(SIGTERM);
+      return MsgBoxResult::Ok;
+    }
+  } boxes;
+  boxes.f = &jb.form();
+  const ScopedMessageBoxes installed(&boxes);
+  jb.InstallTheme();
+  for (const char* name : {"broken.ttf", "broken2.ttf"})
+    jb.folder.write(QString("themes/default/") + name, QByteArray(4000, 'x'));
+  jb.WriteConfig("[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\nShowMainZone=true\n");
+  jb.form().Form_Load();
+  EXPECT_TRUE(jb.form().Quitting());
+  EXPECT_EQ(boxes.shown, 1);
+  EXPECT_TRUE(jb.form().isHidden());
+  const QStringList log = jb.LogMessages();
+  const qsizetype end = log.indexOf(" : Signal SIGTERM recu, fin du programme");
+  ASSERT_GE(end, 0);
+  EXPECT_FALSE(log.mid(end).contains(" : Chargement des images"));
+  EXPECT_EQ(media.calls.mid(media.calls.lastIndexOf("Free")), QStringList{"Free"});
 }
 
 TEST_F(LoadThemeTest, AnotherFontOfTheSameNameIsLeftAloneAndTheThemesOwnIsUsed) {
