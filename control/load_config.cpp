@@ -91,6 +91,9 @@ std::optional<DisplayMode> ParseFullscreenSize(const QString& value) {
 }
 
 bool LoadConfig(Form_Main& f) {
+  // A way out taken while a window was up (the settings window before a reload, say): nothing
+  // more is read, and no mode set after the end gave it back.
+  if (f.Quitting()) return false;
   Configuration& c = f.state.config;
   const ConfigReader ini(f.ConfigIni());
   LogLine(QStringLiteral(" : Récupération des parametres de config dans le fichier config.ini (LoadConfig)"));
@@ -101,6 +104,7 @@ bool LoadConfig(Form_Main& f) {
     f.Timer1.stop();
     SetApplicationPointer(AppPointer::Arrow);
     if (f.settingsWindow) f.settingsWindow->ShowFormConfig(f);
+    if (f.Quitting()) return false;
     SetApplicationPointer(AppPointer::Hourglass);
     f.Timer1.start();
     c.StartPath = ReadStartPath(ini);

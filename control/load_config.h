@@ -20,8 +20,8 @@ QString ReadConfigValue(const QString& file, const QString& section, const QStri
 // Reads config.ini of the program folder into the settings of the jukebox state, in the
 // file's reading order and with each key's read mode; opens the settings window when no
 // music folder is configured; sets the full-screen mode; picks the window's pointer.
-// Returns false when it has ended the program (still no music folder): the caller returns
-// at once.
+// Returns false when it has ended the program (still no music folder), or when the program
+// had ended already (then it reads nothing): the caller returns at once.
 bool LoadConfig(Form_Main& f);
 
 // The mode of a FullscreenSize value ("1024x768 32bits", "800x600 16", "1280x1024"), read

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <functional>
 
 #include "control/form_main.h"
@@ -247,6 +248,35 @@ TEST(LoadConfig, StillNoFolderGivesBackAModeSetByAnEarlierReading) {
   EXPECT_EQ(jb.display.current, (DisplayMode{1920, 1080, 24}));
   EXPECT_FALSE(jb.form().displayMode.Changed());
   EXPECT_TRUE(jb.LogMessages().contains(QString::fromUtf8(" : Changement de la résolution d'écran")));
+}
+
+// The program ended while a window was up (a termination signal, the window closed): the
+// reading stops, so no mode is set again after the way out gave it back, and nothing waits for
+// a settings window nobody will close.
+TEST(LoadConfig, NothingMoreOnceTheProgramHasEnded) {
+  struct EndsAndChooses : SettingsWindow {
+    void ShowFormConfig(Form_Main& f) override {
+      ++shown;
+      f.OnTerminationSignal(SIGTERM);
+      WriteIni(f.ConfigIni(), "Main", "StartPath", f.ProgramFolder());
+    }
+    int shown = 0;
+  };
+  for (const bool inItsOwnWindow : {false, true}) {
+    SCOPED_TRACE(inItsOwnWindow ? "while its own settings window is up" : "before the reading");
+    TestJukebox jb;
+    EndsAndChooses window;
+    jb.settings = &window;
+    jb.form().displayMode.RecordOrig(jb.state().display);
+    jb.WriteConfig((inItsOwnWindow ? "[Main]\n" : "[Main]\nStartPath=" + jb.MusicFolderUtf8() + "\n") +
+                   QByteArray("Fullscreen=true\nFullscreenSize=800x600 32bits\n"));
+    if (!inItsOwnWindow) jb.form().QuitApplication();
+    EXPECT_FALSE(LoadConfig(jb.form()));
+    EXPECT_EQ(window.shown, inItsOwnWindow ? 1 : 0);
+    EXPECT_TRUE(jb.display.applied.empty());
+    EXPECT_EQ(jb.form().ExitStatus(), kExitQuit);
+    EXPECT_FALSE(jb.form().Timer1.isActive());
+  }
 }
 
 TEST(LoadConfig, FullscreenSetsTheConfiguredMode) {
