@@ -321,5 +321,27 @@ TEST(TouchPress, DoubleTapOnACellConfirmsItOnce) {
   EXPECT_EQ(s.queue.Credits, 4);
 }
 
+// A zone list away from the design origin on a scaled screen: a touch just inside a cell as
+// drawn hits it, one just outside does not.
+TEST(TouchPress, CellsAwayFromTheOriginAreHitWhereTheyAreDrawn) {
+  ActionJukebox jb(kTouch, [](ActionJukebox& j) {
+    QByteArray text = j.jb.folder.read("themes/default/theme.ini");
+    text.replace("ZoneListX=0\n", "ZoneListX=60\n").replace("ZoneListY=0\n", "ZoneListY=30\n");
+    j.jb.folder.write("themes/default/theme.ini", text);
+  }, "Spoken Word", {1280, 1024, 24});
+  JukeboxState& s = jb.s();
+  const ThemeModel& th = s.theme;
+  ASSERT_EQ(th.ZoneListRect.X, 60);
+  ASSERT_LT(th.ScaleX, 1.0);
+  s.queue.Credits = 5;
+  const PixelRect cell = PlaceInZoneList(th, CellHilightRect(th, 1, 2));
+  QWidget* surface = &jb.f().screen.Picture_Main;
+  QTest::mouseClick(surface, Qt::LeftButton, {}, {cell.x - 1, cell.y + cell.h / 2});
+  EXPECT_EQ(s.queue.PlaylistCount, 0);
+  QTest::mouseClick(surface, Qt::LeftButton, {}, {cell.x + 2, cell.y + cell.h / 2});
+  ASSERT_EQ(s.queue.PlaylistCount, 1);
+  EXPECT_EQ(s.queue.PlaylistTitle[1], "02 - Melodeck - How to Choose.flac");
+}
+
 }  // namespace
 }  // namespace melodeck
