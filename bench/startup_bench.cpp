@@ -12,6 +12,7 @@
 
 #include <memory>
 
+#include "bench_files.h"
 #include "control/form_main.h"
 #include "interleaved.h"
 #include "model/theme_assets.h"
@@ -21,21 +22,8 @@
 namespace melodeck {
 namespace {
 
-QString SourceDir() {
-  return qEnvironmentVariableIsSet("MELODECK_SOURCE_DIR") ? qEnvironmentVariable("MELODECK_SOURCE_DIR")
-                                                          : QDir::currentPath();
-}
-
-bool CopyTree(const QString& from, const QString& to) {
-  if (QFileInfo(from).isDir()) {
-    if (!QDir().mkpath(to)) return false;
-    bool ok = true;
-    for (const QFileInfo& e : QDir(from).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot))
-      ok = CopyTree(e.filePath(), to + "/" + e.fileName()) && ok;
-    return ok;
-  }
-  return QFile::copy(from, to);
-}
+using bench::CopyTree;
+using bench::SourceDir;
 
 // A program folder with the default theme, the demo library and its config.ini, and the
 // fonts folder of its own.
@@ -95,12 +83,4 @@ BENCHMARK(BM_StartUp)->Unit(benchmark::kMillisecond)->MinTime(5.0);
 }  // namespace
 }  // namespace melodeck
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("SDL_AUDIODRIVER", "dummy");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return melodeck::bench::HeadlessBenchmarkMain(argc, argv); }

@@ -27,7 +27,24 @@ long Nearest(double v) { return std::lrint(v); }
 double Sqrt(double x) { return std::pow(x, 0.5); }
 double Log10(double x) { return std::log(x) / std::log(10.0); }
 
-QByteArray Hex2(long v) { return QByteArray::number(qulonglong(v) & 0xFF, 16).toUpper().rightJustified(2, '0'); }
+// Two upper-case hexadecimal digits of the low byte.
+void PutHex2(char* out, long v) {
+  static constexpr char kDigits[] = "0123456789ABCDEF";
+  out[0] = kDigits[(v >> 4) & 0xF];
+  out[1] = kDigits[v & 0xF];
+}
+
+void AppendColourMessage(QByteArray& out, int led, int red, int green, int blue, bool last) {
+  char m[17] = {'A', 'T', '+', 'B', '-'};
+  PutHex2(m + 5, led);
+  PutHex2(m + 7, red);
+  PutHex2(m + 9, green);
+  PutHex2(m + 11, blue);
+  m[13] = m[14] = last ? '0' : 'F';
+  m[15] = '\r';
+  m[16] = '\n';
+  out.append(m, sizeof m);
+}
 
 // Bands of a frame: stereo, NbLeds / 2 + 1; otherwise NbLeds + 1.
 int BandCount(const LedStrip& strip) {
@@ -72,7 +89,9 @@ std::optional<LedStrip> ParseLedStrip(const QString& NbLeds, const QString& Ster
 QByteArray LedCommand(const QString& text) { return text.toLatin1() + "\r\n"; }
 
 QByteArray LedColourMessage(int led, int red, int green, int blue, bool last) {
-  return "AT+B-" + Hex2(led) + Hex2(red) + Hex2(green) + Hex2(blue) + (last ? "00" : "FF") + "\r\n";
+  QByteArray out;
+  AppendColourMessage(out, led, red, green, blue, last);
+  return out;
 }
 
 std::vector<int> SpectrumBandEdges(int n) {
@@ -88,10 +107,11 @@ std::vector<int> SpectrumBandEdges(int n) {
   return edges;
 }
 
-std::vector<QByteArray> SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight) {
+QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight) {
   const int n = BandCount(strip);
-  std::vector<QByteArray> out;
+  QByteArray out;
   if (n < 2) return out;
+  out.reserve((n - 1) * (strip.Stereo ? 34 : 17));
   const std::vector<int> edges = SpectrumBandEdges(n);
   int b0 = 0;
   for (int x = 0; x < n; ++x) {
@@ -118,8 +138,8 @@ std::vector<QByteArray> SpectrumFrame(const float (&fft)[kSpectrumBins], const L
     const long dim = 256 - level;
     r = std::max<long>(0, r - dim), g = std::max<long>(0, g - dim), b = std::max<long>(0, b - dim);
     const bool lastBand = x == n - 2;
-    out.push_back(LedColourMessage(x, int(r), int(g), int(b), lastBand && !strip.Stereo));
-    if (strip.Stereo) out.push_back(LedColourMessage(n - 1 + x, int(r), int(g), int(b), lastBand));
+    AppendColourMessage(out, x, int(r), int(g), int(b), lastBand && !strip.Stereo);
+    if (strip.Stereo) AppendColourMessage(out, n - 1 + x, int(r), int(g), int(b), lastBand);
   }
   return out;
 }
@@ -212,16 +232,12 @@ void tmrSpectrum_Timer(Form_Main& f) {
   c.inFrame = true;
   float fft[kSpectrumBins] = {};
   f.media.ChannelGetData(f.state.playback.BassChannel, fft, BASS_DATA_FFT2048);
-  const std::vector<QByteArray> frame = SpectrumFrame(fft, *c.strip, f.state.playback.SpecHeight);
-  qint64 bytes = 0;
-  for (const QByteArray& m : frame) bytes += m.size();
+  const QByteArray frame = SpectrumFrame(fft, *c.strip, f.state.playback.SpecHeight);
   // A line that has not taken the last frame yet gets no new one: the backlog stays bounded.
-  if (c.line->OutBufferCount() <= bytes) {
-    for (size_t i = 0; i < frame.size(); ++i) {
-      if (!Send(f, frame[i])) break;
-      ProcessEvents(c.strip && c.strip->Stereo && i % 2 == 1 ? 1 : 3);
-      if (!c.strip) break;  // the settings changed meanwhile
-    }
+  // The frame's lines go out in one write: a write never waits for the line, so nothing
+  // needs the window's events between them, and each line still arrives whole.
+  if (c.line->OutBufferCount() <= frame.size()) {
+    Send(f, frame);
     ProcessEvents(1);
   }
   c.inFrame = false;

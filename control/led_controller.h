@@ -37,9 +37,10 @@ QByteArray LedColourMessage(int led, int red, int green, int blue, bool last);
 
 // The FFT bins the spectrum reads: 1024 magnitudes (BASS_DATA_FFT2048) and one spare.
 constexpr int kSpectrumBins = 1025;
-// One spectrum frame of the 1024 FFT magnitudes: the colour messages in the order they go
-// out (in stereo, each LED of the first half followed by its twin of the second).
-std::vector<QByteArray> SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight);
+// One spectrum frame of the 1024 FFT magnitudes: the colour messages back to back, in the
+// order they go out (in stereo, each LED of the first half followed by its twin of the
+// second).
+QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight);
 // The last FFT bin of each band of a frame of n bands (band x covers the bins after the
 // previous band's last, up to its own).
 std::vector<int> SpectrumBandEdges(int n);

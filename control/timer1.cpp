@@ -122,17 +122,19 @@ void ChargingTransition(Form_Main& f) {
       s.zone.CurrentZone == QLatin1String("playlist"))
     return;
   // The queue slides up one row, one design pixel a frame, then the next entry's row blinks.
+  // Only the queue box and the remaining time change: only they are shown again.
   const PixelRect box = QueueBoxRect(s);
   for (int k = 1; k <= PlaylistRowHeight(s.skins); ++k) {
     DrawQueueSlide(s, screen, k);
-    screen.Picture_Main.Refresh(QRect(box.x, box.y, box.w, box.h));
+    RefreshRect(screen, box);
     ActionWait(f, 300);
   }
   for (int i = 0; i < kBlinks; ++i)
     for (const bool highlighted : {false, true}) {
       DrawQueueBlink(s, screen, highlighted);
       if (s.playback.IsPlaying) ShowRemainTime(f);
-      screen.Picture_Main.Refresh();
+      RefreshRect(screen, box);
+      RefreshRect(screen, TickRect(s));
       ActionWait(f, 6000);
     }
 }
@@ -188,7 +190,9 @@ void Timer1_Timer(Form_Main& f) {
       ShowRemainTime(f);
       EndTests(f);
     }
-    f.screen.Picture_Main.Refresh();
+    // What the tick itself drew: the information lines and the remaining time (the redraws
+    // it called have shown the whole screen already).
+    RefreshRect(f.screen, TickRect(f.state));
   }
   CreditPendingCoins(f);  // coins inserted during the slide, the blink or the LED handshake
 }

@@ -18,6 +18,20 @@ PixelRect QueueBoxRect(const JukeboxState& s) {
   return PlaceInBlock(t, t.BlockPlaylistX, t.BlockPlaylistY, t.BlockPlaylistPlaylist.Box);
 }
 
+PixelRect TickRect(const JukeboxState& s) {
+  const ThemeModel& t = s.theme;
+  QRect r;
+  for (const TextBoxStyle* box : {&t.BlockMainInfosZoneLigne1, &t.BlockMainInfosZoneLigne2, &t.BlockMainRemain}) {
+    const PixelRect p = PlaceInBlock(t, t.BlockMainX, t.BlockMainY, box->Box);
+    if (!p.Empty()) r |= QRect(p.x, p.y, p.w, p.h);
+  }
+  return {r.x(), r.y(), r.width(), r.height()};
+}
+
+void RefreshRect(JukeboxScreen& screen, const PixelRect& r) {
+  if (!r.Empty()) screen.Picture_Main.Refresh(QRect(r.x, r.y, r.w, r.h));
+}
+
 void DrawQueueFrom(JukeboxState& s, JukeboxScreen& screen, int y) {
   const ThemeModel& t = s.theme;
   const ButtonRect& view = t.BlockPlaylistPlaylist.Box;

@@ -14,8 +14,12 @@ namespace melodeck {
 // RemainText centred in it.
 void DrawRemainTime(JukeboxState& s, JukeboxScreen& screen);
 
-// The queue box on Picture_Main (pixels).
+// The queue box on Picture_Main, and the part of the main block a tick draws (its
+// information lines and remaining time), in pixels.
 PixelRect QueueBoxRect(const JukeboxState& s);
+PixelRect TickRect(const JukeboxState& s);
+// Shows a part of Picture_Main at once (what a tick drew there).
+void RefreshRect(JukeboxScreen& screen, const PixelRect& r);
 // The queue's rows from design y of its tall picture (Picture_Playlist, rows PlaylistRowHeight
 // high from y 0), in the queue box: as many rows as the queue has, at most the box. Parts of
 // the rows outside the picture leave the screen as it was.

@@ -23,7 +23,6 @@ using test::FakeMediaEngine;
 using test::PseudoTerminal;
 using test::TestJukebox;
 
-QByteArrayList Lines(const std::vector<QByteArray>& frame) { return QByteArrayList(frame.begin(), frame.end()); }
 QByteArrayList Lines(const QByteArray& transcript) {
   QByteArrayList out = transcript.split('\n');
   if (!out.isEmpty() && out.last().isEmpty()) out.removeLast();
@@ -64,11 +63,11 @@ TEST(LedSpectrum, LedOrderAndEndFlags) {
   for (int i = 0; i < 60; ++i) mono60.push_back(i);
   for (int i = 0; i < 30; ++i) stereo60.insert(stereo60.end(), {i, 30 + i});
   for (const Case& c : {Case{60, false, mono60}, Case{60, true, stereo60}, Case{61, true, stereo60}}) {
-    const std::vector<QByteArray> frame = SpectrumFrame(Full().bins, LedStrip{c.leds, c.stereo}, 256);
-    ASSERT_EQ(frame.size(), c.order.size()) << c.leds << c.stereo;
-    for (size_t i = 0; i < frame.size(); ++i) {
+    const QByteArrayList frame = Lines(SpectrumFrame(Full().bins, LedStrip{c.leds, c.stereo}, 256));
+    ASSERT_EQ(size_t(frame.size()), c.order.size()) << c.leds << c.stereo;
+    for (qsizetype i = 0; i < frame.size(); ++i) {
       EXPECT_EQ(frame[i].size(), 17);
-      EXPECT_EQ(frame[i].mid(5, 2).toInt(nullptr, 16), c.order[i]) << c.leds << c.stereo << i;
+      EXPECT_EQ(frame[i].mid(5, 2).toInt(nullptr, 16), c.order[size_t(i)]) << c.leds << c.stereo << i;
       EXPECT_EQ(frame[i].mid(13, 2), i + 1 == frame.size() ? "00" : "FF") << c.leds << c.stereo << i;
       for (int field = 7; field < 13; field += 2) EXPECT_NE(frame[i].mid(field, 2), "FF");  // never a full byte
     }
@@ -84,8 +83,8 @@ TEST(LedSpectrum, BandEdgesAndHuesRoundHalvesToEven) {
     EXPECT_EQ(e.back(), 1023) << n;
   }
   // 512 bands: hues 0.5 and 1.5 become 0 and 2 (green 255, then 249, dimmed by one).
-  const std::vector<QByteArray> frame = SpectrumFrame(Full().bins, LedStrip{511, false}, 256);
-  ASSERT_GE(frame.size(), 4u);
+  const QByteArrayList frame = Lines(SpectrumFrame(Full().bins, LedStrip{511, false}, 256));
+  ASSERT_GE(frame.size(), 4);
   EXPECT_EQ(frame[1], "AT+B-0100FE00FF\r\n");
   EXPECT_EQ(frame[3], "AT+B-0305F800FF\r\n");
   EXPECT_EQ(LedColourMessage(256 + 0x1E, 1, 2, 3, true), "AT+B-1E01020300\r\n");  // two hex digits of the index
