@@ -43,7 +43,7 @@ void ClearQueue(PlayQueue& q) {
   q.PlaylistCount = 0;
 }
 
-void ShowSettingsWindow(Form_Main& f) {
+void OpenSettingsWindow(Form_Main& f) {
   f.Timer1.stop();
   SetApplicationPointer(AppPointer::Arrow);
   DrawFade(f.state, f.screen);

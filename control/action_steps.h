@@ -25,7 +25,7 @@ void ClearQueue(PlayQueue& q);
 
 // The settings window over the faded screen, shown modally with the heartbeat stopped; the
 // hourglass again once it has closed. The caller starts the heartbeat again.
-void ShowSettingsWindow(Form_Main& f);
+void OpenSettingsWindow(Form_Main& f);
 
 // After the settings window: config.ini, the theme, the current folder's list, the zone
 // list and the queue read again and drawn, and the video window shown again when videos go to

@@ -82,7 +82,7 @@ void ChangeGroup(Form_Main& f, const CommandEntry& entry) {
 // The settings window, then the music root as at start-up and everything read again.
 void OpenSettings(Form_Main& f) {
   JukeboxState& s = f.state;
-  ShowSettingsWindow(f);
+  OpenSettingsWindow(f);
 
   FolderState& folders = s.folders;
   folders.CurrentPath = s.config.StartPath;

@@ -73,7 +73,7 @@ void PlaybackKey(Form_Main& f, const QString& word) {
 }
 
 bool ConfigKey(Form_Main& f) {
-  ShowSettingsWindow(f);
+  OpenSettingsWindow(f);
   f.Timer1.start();  // its ticks find the guard set until the reload is done
   return ReloadAfterSettings(f);
 }
