@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QPixmap>
@@ -78,9 +79,41 @@ QFont CellFont() { return FontOf({QStringLiteral("Abadi MT Condensed"), QStringL
 
 }  // namespace
 
+KeyComboLabel::KeyComboLabel(QWidget* parent) : QLabel(parent) {
+  setFocusPolicy(Qt::StrongFocus);
+  setAutoFillBackground(true);
+  SetBackground(Qt::white);
+}
+
+void KeyComboLabel::SetBackground(const QColor& colour) {
+  QPalette pal = palette();
+  pal.setColor(QPalette::Window, colour);
+  setPalette(pal);
+}
+
 void KeyComboLabel::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (onDoubleClick) onDoubleClick();
+  if (onClear) onClear();
   event->accept();
+}
+
+void KeyComboLabel::keyPressEvent(QKeyEvent* event) {
+  if ((event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) && onClear) {
+    onClear();
+    event->accept();
+    return;
+  }
+  QLabel::keyPressEvent(event);
+}
+
+// The focused key list stands out, as a focused control does.
+void KeyComboLabel::focusInEvent(QFocusEvent* event) {
+  SetBackground(QColor(190, 215, 255));
+  QLabel::focusInEvent(event);
+}
+
+void KeyComboLabel::focusOutEvent(QFocusEvent* event) {
+  SetBackground(Qt::white);
+  QLabel::focusOutEvent(event);
 }
 
 ZoneListPreview::ZoneListPreview(QWidget* parent) : QFrame(parent), surface(this) {
@@ -260,11 +293,7 @@ void Form_Config::BuildThemeKeys(QWidget* frame) {
       label->setObjectName(Indexed(sides[s][2], k));
       label->setAlignment(Qt::AlignCenter);
       label->setFont(cellFont);
-      QPalette pal = label->palette();
-      pal.setColor(QPalette::Window, Qt::white);
-      label->setPalette(pal);
-      label->setAutoFillBackground(true);
-      label->onDoubleClick = [this, side, k] { Label_ZoneList_DblClick(side, k); };
+      label->onClear = [this, side, k] { Label_ZoneList_DblClick(side, k); };
       label->hide();
       Command_ZoneList[s][size_t(k)] = button;
       Text_ZoneList[s][size_t(k)] = text;

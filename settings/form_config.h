@@ -25,15 +25,22 @@ namespace melodeck {
 class VideoWindowHost;
 
 // A cell's key list: the names of its keys, with the list itself (decimal codes joined by
-// "|") as its tag. A double click empties both.
+// "|") as its tag. A double click empties both, and so do Delete and Backspace while it has
+// the focus (Tab reaches it), so that the window works with the keyboard alone.
 class KeyComboLabel : public QLabel {
  public:
-  explicit KeyComboLabel(QWidget* parent) : QLabel(parent) {}
+  explicit KeyComboLabel(QWidget* parent);
   QString tag;
-  std::function<void()> onDoubleClick;
+  std::function<void()> onClear;
 
  protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+
+ private:
+  void SetBackground(const QColor& colour);
 };
 
 // The zone-list preview: a white box with a 2-pixel sunken border around a picture box of its

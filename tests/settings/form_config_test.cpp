@@ -225,7 +225,7 @@ TEST_F(FormConfigTest, EditorsFollowThePictureScaleRoundingHalvesToEven) {
   EXPECT_EQ(f->Command_ZoneList[0][1]->geometry(), QRect(3, 0, 5, 6));
 }
 
-TEST_F(FormConfigTest, CellKeyListsAreNamedExtendedByCaptureAndClearedByDoubleClick) {
+TEST_F(FormConfigTest, CellKeyListsAreNamedExtendedByCaptureAndClearedByDoubleClickOrDelete) {
   QByteArray ini = "[zonelist]\nZoneListNbTracksParColonne=10\n";
   for (int i = 1; i <= 10; ++i) {
     ini += CellText(CellSide::Gauche, i, i == 1 ? "" : "[AP]x", i == 1 ? "13|33|50" : i == 2 ? "65" : nullptr);
@@ -261,6 +261,14 @@ TEST_F(FormConfigTest, CellKeyListsAreNamedExtendedByCaptureAndClearedByDoubleCl
   Click(f->Command_ZoneList[0][0]);
   EXPECT_EQ(f->Label_ZoneList[0][0]->text(), "ENTER");
   EXPECT_EQ(f->Label_ZoneList[0][0]->tag, "13");
+
+  // With the keyboard alone: Tab from the cell's label box to its key list, then Delete.
+  f->Text_ZoneList[0][1]->setFocus();
+  QTest::keyClick(f->Text_ZoneList[0][1], Qt::Key_Tab);
+  ASSERT_EQ(f->focusWidget(), f->Label_ZoneList[0][1]);
+  QTest::keyClick(f->Label_ZoneList[0][1], Qt::Key_Delete);
+  EXPECT_EQ(f->Label_ZoneList[0][1]->text(), "");
+  EXPECT_EQ(f->Label_ZoneList[0][1]->tag, "");
 
   // A capture closed without a key changes nothing.
   test::WhenModal<Form_KeyAssign>([](Form_KeyAssign& d) { d.close(); });
