@@ -77,6 +77,20 @@ void SetTextColour(QWidget* w, const QColor& colour) {
 // The control font of the cell editors: "Abadi MT Condensed" 9 points, or a condensed sans.
 QFont CellFont() { return FontOf({QStringLiteral("Abadi MT Condensed"), QStringLiteral("DejaVu Sans Condensed")}, 9); }
 
+// The cell font, made smaller when the editor is too low for a line of it, or too narrow for
+// `text` (the whole of it): a theme drawn for a large screen puts its cells a few pixels high in the preview,
+// and the letters must not be cut off. `margins`: the pixels the editor keeps around its text.
+QFont CellFontFor(const QWidget* editor, const QString& text, int margins) {
+  QFont font = CellFont();
+  constexpr int kSmallest = 7;
+  const auto fits = [&] {
+    const QFontMetrics m(font);
+    return m.height() + margins <= editor->height() && m.horizontalAdvance(text) + margins <= editor->width();
+  };
+  while (font.pixelSize() > kSmallest && !fits()) font.setPixelSize(font.pixelSize() - 1);
+  return font;
+}
+
 }  // namespace
 
 KeyComboLabel::KeyComboLabel(QWidget* parent) : QLabel(parent) {
@@ -288,6 +302,8 @@ void Form_Config::BuildThemeKeys(QWidget* frame) {
       text->setAlignment(Qt::AlignCenter);
       text->setFont(cellFont);
       text->setFrame(false);
+      // The whole label in a tip: a narrow cover box shows only its beginning.
+      connect(text, &QLineEdit::textChanged, text, &QLineEdit::setToolTip);
       text->hide();
       auto* label = new KeyComboLabel(surface);
       label->setObjectName(Indexed(sides[s][2], k));
@@ -515,10 +531,14 @@ void Form_Config::ShowCellEditors(int count, double sx, double sy) {
       const CellBox& v = c.Cover;
       text->setGeometry(place(v.X * sx - 2, v.Y * sy, v.W * sx + 4, v.H * sy));
       text->setText(c.Libele.isEmpty() ? (side == CellSide::Gauche ? u'A' : u'B') + QString::number(k) : c.Libele);
-      text->setCursorPosition(0);  // the label's beginning shows in a narrow box
+      // Its height only: a label too long for the box scrolls, as it does while it is typed.
+      text->setFont(CellFontFor(text, QString(), 2));
+      // A narrow box shows the label's end, where the cells' labels differ ("[AP]1", "[AP]2").
+      text->end(false);
       const CellBox& t = c.Titre;
       label->setGeometry(place(t.X * sx, t.Y * sy, t.W * sx, t.H * sy));
       label->setText(KeyListCaption(c.Keys));
+      label->setFont(CellFontFor(label, label->text(), 0));
       label->tag = c.Keys;
       button->show();
       text->show();

@@ -225,6 +225,28 @@ TEST_F(FormConfigTest, EditorsFollowThePictureScaleRoundingHalvesToEven) {
   EXPECT_EQ(f->Command_ZoneList[0][1]->geometry(), QRect(3, 0, 5, 6));
 }
 
+TEST_F(FormConfigTest, CellEditorsTooLowForTheirFontGetASmallerOneAndShowTheLabelsEnd) {
+  // The cells of a theme drawn for 1440 x 1080, as the default one: a key list 40 high is 10
+  // pixels in the preview, lower than a line of the 9-point font; the cover box 72 high is 17.
+  MakeTheme("wide",
+            "[zonelist]\nZoneListNbTracksParColonne=1\n[zonelistGauche1]\nZoneListPisteNumSaisieX=24\n"
+            "ZoneListPisteNumSaisieY=84\nZoneListPisteNumSaisieW=84\nZoneListPisteNumSaisieH=84\n"
+            "ZoneListPisteCoverX=120\nZoneListPisteCoverY=90\nZoneListPisteCoverW=72\nZoneListPisteCoverH=72\n"
+            "ZoneListPisteTitreX=204\nZoneListPisteTitreY=106\nZoneListPisteTitreW=424\nZoneListPisteTitreH=40\n"
+            "ZoneListPisteNumSaisieLibele=[AP]1\nZoneListPisteNumSaisieKeys=33|49\n",
+            {1440, 1080});
+  WriteConfig("[Main]\nTheme=wide\n");
+  auto f = Open();
+  const KeyComboLabel* keys = f->Label_ZoneList[0][0];
+  ASSERT_EQ(keys->height(), 10);
+  EXPECT_LE(QFontMetrics(keys->font()).height(), keys->height());
+  EXPECT_LE(QFontMetrics(keys->font()).horizontalAdvance(keys->text()), keys->width());
+  const QLineEdit* label = f->Text_ZoneList[0][0];
+  EXPECT_EQ(label->font().pixelSize(), 12);  // high enough: the font as it is
+  EXPECT_EQ(label->cursorPosition(), 5);     // the end, where the cells' labels differ
+  EXPECT_EQ(label->toolTip(), "[AP]1");
+}
+
 TEST_F(FormConfigTest, CellKeyListsAreNamedExtendedByCaptureAndClearedByDoubleClickOrDelete) {
   QByteArray ini = "[zonelist]\nZoneListNbTracksParColonne=10\n";
   for (int i = 1; i <= 10; ++i) {
