@@ -1,13 +1,16 @@
-// melodeck-settings-shot OUT_FOLDER
+// melodeck-settings-shot OUT_FOLDER [--screen]
 // Opens the settings window offscreen on a scratch program folder (the source tree's default
 // theme, a music folder /tmp/melodeck-settings-shot/Music holding the demo library's folders,
 // the keys of a first config.ini) and saves settings-window.png, settings-key-capture.png
 // (the capture of the Validation key) and settings-folder-picker.png (opened on the music
-// folder, an album highlighted).
+// folder, an album highlighted). With --screen it also saves each window where it opens on
+// the screen (settings-window-screen.png, ...): give the screen's size with the offscreen
+// platform's configuration file, QT_QPA_PLATFORM=offscreen:configfile=screen.json.
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QTreeWidgetItemIterator>
 
@@ -23,27 +26,41 @@ using namespace melodeck;
 
 namespace {
 
-bool Save(QWidget& w, const QString& file) {
-  w.show();
-  QCoreApplication::processEvents();
-  if (w.grab().save(file)) {
-    std::printf("%s: %dx%d\n", qPrintable(file), w.width(), w.height());
+bool saveScreens = false;
+
+bool Write(const QImage& image, const QString& file) {
+  if (image.save(file)) {
+    std::printf("%s: %dx%d\n", qPrintable(file), image.width(), image.height());
     return true;
   }
   std::fprintf(stderr, "cannot write %s\n", qPrintable(file));
   return false;
 }
 
+bool Save(QWidget& w, const QString& file) {
+  w.show();
+  QCoreApplication::processEvents();
+  bool ok = Write(w.grab().toImage(), file);
+  if (saveScreens) {
+    QString screenFile = file;
+    screenFile.replace(QStringLiteral(".png"), QStringLiteral("-screen.png"));
+    ok &= Write(QGuiApplication::primaryScreen()->grabWindow(0).toImage(), screenFile);
+  }
+  w.hide();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   DisableHighDpiScaling();
   QApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: melodeck-settings-shot OUT_FOLDER\n");
+    std::fprintf(stderr, "usage: melodeck-settings-shot OUT_FOLDER [--screen]\n");
     return 2;
   }
+  saveScreens = argc > 2 && QByteArray(argv[2]) == "--screen";
   const QDir out(QString::fromLocal8Bit(argv[1]));
   const QString source = QStringLiteral(MELODECK_SOURCE_DIR);
   // A music folder at a plain place, so that the picker's folder chain reads well.
