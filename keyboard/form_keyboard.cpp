@@ -347,6 +347,9 @@ void FormKeyBoardWindow::ShowFormKeyBoard(Form_Main& owner) {
   Form_KeyBoard form(s, primaryScreen_ ? primaryScreen_() : ScreenSizePixels(), &owner);
   form.Form_Load();
   form.exec();
+  // The keys go back to the jukebox: without a window manager (a cabinet) nothing else
+  // activates it again, and its key handler would hear nothing more.
+  owner.activateWindow();
 }
 
 }  // namespace melodeck

@@ -6,14 +6,32 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QStringList>
+#include <QTest>
 #include <QTimer>
 
 #include <X11/keysym.h>
 
+#include <functional>
+
 #include "support/test_jukebox.h"
 #include "support/wait_until.h"
 #include "support/xorg_server.h"
+
+namespace melodeck::test {
+
+// Counts the key presses that reach a window (before Xlib, whose KeyPress is a macro).
+class KeyPresses : public QObject {
+ public:
+  int count = 0;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress) ++count;
+    return false;
+  }
+};
+
+}  // namespace melodeck::test
 
 // Xlib last: its macros clash with other headers.
 #include <X11/Xatom.h>
@@ -148,6 +166,53 @@ TEST_F(XorgWindows, KeyboardCoversTheScreenAndTakesTheKeysTyped) {
   EXPECT_TRUE(covered);
   EXPECT_EQ(typed, "AA");
   EXPECT_EQ(s.keyboard.KeyboardResult, 0);
+}
+
+// A cabinet runs X without a window manager: nothing but the jukebox hands the focus back.
+TEST_F(XorgWindows, TheJukeboxHasTheKeysAgainOnceTheKeyboardCloses) {
+  test::TestJukebox jb;
+  jb.InstallTheme();
+  JukeboxState& s = jb.state();
+  s.config.Theme = "default";
+  s.config.KeyValider = "13";
+  s.config.KeyQuitter = "27";
+  s.JukeboxWidth = 750;
+  Form_Main& owner = jb.form();
+  owner.showFullScreen();
+  owner.activateWindow();
+  ASSERT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &owner; }, 10000));
+  test::KeyPresses keys;
+  owner.installEventFilter(&keys);
+  FormKeyBoardWindow keyboard;
+  struct {
+    const char* name;
+    std::function<void(Form_KeyBoard&)> close;
+  } cases[] = {
+      {"cancelled", [&](Form_KeyBoard&) { client().TypeKey(XK_Escape); }},
+      {"confirmed",
+       [&](Form_KeyBoard& d) {
+         d.KeyLine = 4;  // the confirm key of the default theme
+         d.KeyCol = 9;
+         client().TypeKey(XK_Return);
+       }},
+      {"a press beside", [](Form_KeyBoard& d) { QTest::mouseClick(&d, Qt::LeftButton, {}, QPoint(5, 5)); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+      Form_KeyBoard* d = owner.findChild<Form_KeyBoard*>();
+      if (!d || QApplication::activeWindow() != d) return;
+      poll.stop();
+      c.close(*d);
+    });
+    poll.start(5);
+    keyboard.ShowFormKeyBoard(owner);
+    EXPECT_TRUE(WaitUntil([&] { return QApplication::activeWindow() == &owner; }, 5000));
+    const int before = keys.count;
+    client().TypeKey(XK_F9);
+    EXPECT_TRUE(WaitUntil([&] { return keys.count > before; }, 5000));
+  }
 }
 
 }  // namespace
