@@ -14,73 +14,12 @@
 #include "render/painters.h"
 #include "render/placement.h"
 #include "render/playback_view.h"
-#include "support/fake_media_engine.h"
-#include "support/fake_windows.h"
-#include "support/test_jukebox.h"
+#include "support/patron.h"
 
 namespace melodeck {
 namespace {
 
-using test::FakeMediaEngine;
-using test::TestJukebox;
-
-const QByteArray kConfig =
-    "\nOrientation=horizontal\nDefaultOrder=alpha\nShowCover=true\nShowFolderCover=true\nShowFileCover=true\n"
-    "ShowTrackNum=true\nShowMainZone=true\nActiveMainZone=true\nShowPlaylistZone=true\nActivePlaylistZone=true\n"
-    "ShowCommandZone=true\nActiveCommandZone=true\nManageCoin=true\n"
-    "[Key]\nhaut=38\nbas=40\ngauche=37\ndroite=39\nValider=13\nretour=8\nConfig=123\nQuitter=27\ngotonextzone=9\n"
-    "insertcoin=45\nPreview=116\nStop=117\nPlay=118\nPause=119\nNext=120\n";
-
-// A started jukebox on the default theme and the demo library, the fake media engine, and
-// blinks that do not wait.
-struct Patron {
-  explicit Patron(const QByteArray& mode, DisplayMode screen = {1920, 1080, 24}) : jb(screen, {screen}) {
-    jb.media = &media;
-    jb.settings = &settings;
-    jb.InstallTheme();
-    music = jb.InstallDemoLibrary();
-    jb.WriteConfig("[Main]\nStartPath=" + music.toUtf8() + "\n" + mode + kConfig);
-    f().waitClock = [t = 0.0]() mutable { return t += 1000; };
-    f().Form_Load();
-    media.Init(-1, 44100, 0, nullptr);
-  }
-  Form_Main& f() { return jb.form(); }
-  JukeboxState& s() { return jb.state(); }
-  const QImage& screen() { return f().screen.Picture_Main.image(); }
-  QImage Region(const QImage& image, const PixelRect& r) {
-    return image.copy(r.x, r.y, r.w, r.h).convertToFormat(QImage::Format_ARGB32);
-  }
-  PixelRect Cell(int side, int row) { return PlaceInZoneList(s().theme, CellHilightRect(s().theme, side, row)); }
-  // The cell as the zone list shows it highlighted (the screen is at scale 1).
-  QImage Twin(int side, int row) {
-    return Region(f().screen.Picture_CacheHilight.image(), InZoneListCache(s().theme, CellHilightRect(s().theme, side, row)));
-  }
-  QImage Plain(int side, int row) {
-    return Region(f().screen.Picture_Cache.image(), InZoneListCache(s().theme, CellHilightRect(s().theme, side, row)));
-  }
-  QImage Shown(const PixelRect& r) { return Region(screen(), r); }
-  PixelRect CoinBox() {
-    const ThemeModel& t = s().theme;
-    return PlaceInBlock(t, t.BlockMainX, t.BlockMainY, t.BlockMainInsertCoin.Box);
-  }
-  QStringList LogSince(int lines) { return jb.LogMessages().mid(lines); }
-  void Shot(const QString& name) {
-    const QString folder = qEnvironmentVariable("MELODECK_INPUT_SHOTS");
-    if (folder.isEmpty()) return;
-    QDir().mkpath(folder);
-    screen().save(folder + "/" + name + ".png");
-  }
-  void Key(Qt::Key key) { QTest::keyClick(&f(), key); }
-  void Touch(const PixelRect& r) {
-    const QPoint at(r.x + r.w / 2, r.y + r.h / 2);
-    QTest::mouseClick(&f().screen.Picture_Main, Qt::LeftButton, {}, at);
-  }
-
-  FakeMediaEngine media;
-  test::FakeSettingsWindow settings;
-  TestJukebox jb;
-  QString music;
-};
+using test::Patron;
 
 TEST(JukeboxByKeys, CoinsCursorFolderTwoTracksBackAndQuit) {
   Patron p("tactilemode=false");

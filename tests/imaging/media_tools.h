@@ -9,18 +9,11 @@
 #include <QString>
 #include <QStringList>
 
+#include "support/run_ffmpeg.h"
+
 namespace melodeck::test {
 
 inline bool HaveFfmpeg() { return !QStandardPaths::findExecutable("ffmpeg").isEmpty(); }
-
-// Runs ffmpeg quietly with the given arguments; true when it exits with 0.
-inline bool RunFfmpeg(const QStringList& args) {
-  QProcess p;
-  p.setProcessChannelMode(QProcess::MergedChannels);
-  p.start("ffmpeg", QStringList{"-hide_banner", "-loglevel", "error", "-nostdin", "-y"} + args);
-  if (!p.waitForFinished(60000)) return false;
-  return p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 inline QByteArray ReadFileBytes(const QString& path) {
   QFile f(path);

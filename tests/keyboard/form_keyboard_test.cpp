@@ -13,6 +13,7 @@
 #include "platform/ini/ini.h"
 #include "platform/toolkit/pointer.h"
 #include "support/action_jukebox.h"
+#include "support/keyboard_touch.h"
 #include "support/test_jukebox.h"
 
 namespace melodeck {
@@ -427,17 +428,7 @@ TEST(KeyboardInTheJukebox, APlaylistNamedByTouchIsSaved) {
     Form_KeyBoard* d = jb.f().findChild<Form_KeyBoard*>();
     if (!d || !d->isVisible()) return;
     poll.stop();
-    const auto touch = [d](int code) {
-      for (int L = 1; L <= d->layout.KeyNbLines; ++L)
-        for (int C = 1; C <= d->layout.KeyNbCols[size_t(L)]; ++C) {
-          const KeyboardKey& k = d->layout.Key(L, C);
-          if (k.KeyKey != code) continue;
-          const QPoint at(int((k.KeyX + k.KeyW / 2) * d->KeyboardScale), int((k.KeyY + k.KeyH / 2) * d->KeyboardScale));
-          QTest::mouseClick(&d->Picture_Keyboard, Qt::LeftButton, {}, at);
-          return;
-        }
-      ADD_FAILURE() << "no key " << code;
-    };
+    const auto touch = [d](int code) { EXPECT_TRUE(test::TouchKeyboardKey(*d, code)) << "no key " << code; };
     for (char c : {'J', 'A', 'Z', 'Z'}) touch(c);
     shownText = s.keyboard.KeyboardText;
     touch(13);

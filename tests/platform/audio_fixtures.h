@@ -2,6 +2,7 @@
 // Helpers for the audio and media tests: fixtures made with Debian's ffmpeg or written here,
 // and polling with generous deadlines (never timing assertions).
 
+#include "support/run_ffmpeg.h"
 #include "support/wait_until.h"
 
 #include <QCoreApplication>
@@ -24,13 +25,6 @@
 #include <unistd.h>
 
 namespace melodeck::test {
-
-// Runs ffmpeg quietly; true when it succeeded.
-inline bool RunFfmpeg(const QStringList& args) {
-  QProcess p;
-  p.start("ffmpeg", QStringList{"-nostdin", "-hide_banner", "-loglevel", "error", "-y"} + args);
-  return p.waitForFinished(60000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-}
 
 // Decodes a file with the ffmpeg tool to 44100 Hz stereo 16-bit; the number of frames, or -1.
 inline int64_t FfmpegDecodedFrames(const QString& path) {
