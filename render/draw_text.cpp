@@ -16,6 +16,11 @@ namespace {
 
 const QString kEllipsis = QStringLiteral("...");
 
+// More characters than any box shows (names and theme texts stay far below it). A longer text
+// comes only from a damaged file; it is shortened from its first kLongestText characters, as
+// one character at a time from its end would cost a measure of the whole text per character.
+constexpr qsizetype kLongestText = 512;
+
 // A colour part: a number (blanks around it allowed) clamped to 0..255; anything else is 0.
 int ColourPart(const QStringList& parts, int i, bool& bad) {
   if (i >= parts.size()) {
@@ -69,7 +74,14 @@ void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int 
   Dest.SetFont(Typo, TypoSize);
 
   QString text = Texte;
-  int w = Dest.TextWidth(text);
+  int w;
+  if (text.size() > kLongestText) {
+    text.truncate(kLongestText);
+    if (text.back().isHighSurrogate()) text.chop(1);  // never half a character
+    w = Dest.TextWidth(text + kEllipsis);
+  } else {
+    w = Dest.TextWidth(text);
+  }
   while (w > W && !text.isEmpty()) {
     DropLastCharacter(text);
     w = Dest.TextWidth(text + kEllipsis);

@@ -10,7 +10,8 @@ namespace melodeck {
 // `TypoSize` points and the colour `TypoColor` ("red,green,blue"), placed by `TypoAlign`
 // ("left", "right", else centred) and `TypoVAlign` ("top", "bottom", else centred), compared
 // in lower case. A text wider than the box loses characters from its end until it fits with
-// "..." appended ("..." alone when nothing fits). The surface keeps the font and colour.
+// "..." appended ("..." alone when nothing fits); a text of more than 512 characters is
+// shortened from its first 512. The surface keeps the font and colour.
 // Every call is logged (" : DrawText (" + the ten arguments + ")") unless `logCall` is off
 // (the on-screen keyboard's texts).
 void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,

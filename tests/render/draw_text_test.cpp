@@ -7,6 +7,8 @@
 
 #include <QFile>
 
+#include <algorithm>
+
 namespace melodeck {
 namespace {
 
@@ -78,6 +80,23 @@ TEST(DrawText, ShorteningTable) {
     EXPECT_EQ(s.measured.front(), c.text);
     for (size_t i = 1; i + 1 < s.measured.size(); ++i) EXPECT_TRUE(s.measured[i].endsWith("...")) << s.measured[i];
   }
+}
+
+// A title line of a damaged saved playlist can be megabytes long: shortening it must not
+// measure one candidate per character of it (hours of work on every timer tick).
+TEST(DrawText, VeryLongTextIsShortenedWithBoundedWork) {
+  FixedSurface s;
+  const QString text = QString(3000, u'A') + QString::fromUtf8("\xF0\x9F\x98\x80") + QString(3000, u'B');
+  EXPECT_EQ(Draw(text, 0, 0, 200, 20, "left", "top", &s).text, QString(17, u'A') + "...");
+  EXPECT_LT(s.measured.size(), 600u);
+  qsizetype longest = 0;
+  for (const QString& m : s.measured) longest = std::max(longest, m.size());
+  EXPECT_LE(longest, 520);  // characters in the longest candidate measured
+  // A long text that a box holds whole is still cut, and shows it was.
+  FixedSurface wide;
+  const auto out = Draw(QString(5000, u'C'), 0, 0, 1000000, 20, "left", "top", &wide);
+  EXPECT_TRUE(out.text.endsWith("...")) << out.text.size();
+  EXPECT_LE(out.text.size(), 515);
 }
 
 TEST(DrawText, AlignmentTable) {
