@@ -32,14 +32,17 @@ void ReadSwitches(JukeboxState& s) {
 
 // Both caches black where their backgrounds leave anything uncovered (the previous page must
 // not show through), then zonelist.png and its highlighted twin at the zone list's origin.
+// The twin takes zonelist.png's size; without zonelist.png it keeps its own (a size of 0 is
+// the picture's own size), so the cursor cell still shows the highlight.
 void DrawBackgrounds(JukeboxState& s, JukeboxScreen& screen) {
   ThemeSkins& k = s.skins;
   const int x = s.theme.ZoneListRect.X, y = s.theme.ZoneListRect.Y;
   const int w = k.PngZoneList.Width(), h = k.PngZoneList.Height();
+  const int hw = w > 0 ? w : k.PngZoneListHilight.Width(), hh = h > 0 ? h : k.PngZoneListHilight.Height();
   FillBlackAround(screen.Picture_Cache, OpaqueCover(k.PngZoneList, x, y, w, h));
-  FillBlackAround(screen.Picture_CacheHilight, OpaqueCover(k.PngZoneListHilight, x, y, w, h));
+  FillBlackAround(screen.Picture_CacheHilight, OpaqueCover(k.PngZoneListHilight, x, y, hw, hh));
   RenderWholeSkin(k.PngZoneList, screen.Picture_Cache, x, y, w, h);
-  RenderWholeSkin(k.PngZoneListHilight, screen.Picture_CacheHilight, x, y, w, h);
+  RenderWholeSkin(k.PngZoneListHilight, screen.Picture_CacheHilight, x, y, hw, hh);
 }
 
 // A text of the cell in both caches: the normal style, then the highlighted one.

@@ -247,7 +247,10 @@ TEST_F(ZoneListPainterTest, CachesAreBlackWhereTheBackgroundLeavesThemUncovered)
   Tracks(0);
   Paint();
   EXPECT_EQ(j.screen.Picture_Cache.image().pixel(700, 500), qRgb(0, 0, 0));
-  EXPECT_EQ(j.screen.Picture_CacheHilight.image().pixel(700, 500), qRgb(0, 0, 0));
+  // The highlighted twin keeps its own size then: the cursor cell still shows the highlight.
+  const QImage hilight = test::SkinAt(j.s.skins.PngZoneListHilight, {1440, 1080});
+  EXPECT_EQ(j.screen.Picture_CacheHilight.image().pixel(700, 500), hilight.pixel(700, 500));
+  EXPECT_NE(hilight.pixel(700, 500), qRgb(0, 0, 0));
 }
 
 TEST_F(ZoneListPainterTest, DefaultThemeProbe) {
