@@ -15,6 +15,7 @@
 //     --remain S         the playing entry's time left, in seconds (default 161)
 //     --credits N        credits
 //     --ticks T          timer ticks since the last key (the big-cover preview lasts 19)
+//     --message WORD     the main zone's message (nowplaying, addtoplaylist, currentpath, ...)
 //     --page-turn D:F    turns the page (D "+" or "-"), or enters --folder, and keeps frame F
 //                        of the turn
 #include <QApplication>
@@ -75,8 +76,9 @@ int Run(const QStringList& arguments) {
   const QCommandLineOption creditsOpt("credits", "credits", "N");
   const QCommandLineOption ticksOpt("ticks", "timer ticks since the last key", "T");
   const QCommandLineOption turnOpt("page-turn", "turn the page and keep frame F", "D:F");
+  const QCommandLineOption messageOpt("message", "the main zone's message", "WORD");
   p.addOptions({screenOpt, orientationOpt, folderOpt, pageOpt, cursorOpt, zoneOpt, buttonOpt, queueOpt, playingOpt,
-                remainOpt, creditsOpt, ticksOpt, turnOpt});
+                remainOpt, creditsOpt, ticksOpt, turnOpt, messageOpt});
   p.addHelpOption();
   p.process(arguments);
   if (p.positionalArguments().size() != 2) return Fail("usage: melodeck-screenshot PROGRAM_FOLDER OUT.png [options]");
@@ -137,6 +139,7 @@ int Run(const QStringList& arguments) {
     s.playback.TrackPosSeconds = 0;
     s.zone.SetMainInfosState(QStringLiteral("nowplaying"));
   }
+  if (p.isSet(messageOpt)) s.zone.SetMainInfosState(p.value(messageOpt));
   s.preview.PreviewIndex = -1;
   DrawZoneList(s, f.screen);
   DrawPlaylist(s, f.screen);
