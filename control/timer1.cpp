@@ -4,10 +4,10 @@
 #include "control/actions.h"
 #include "control/form_main.h"
 #include "control/key_dispatch.h"
+#include "control/load_theme.h"
 #include "control/playback.h"
 #include "model/theme_assets.h"
 #include "model/video_window.h"
-#include "platform/fs/fs.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/wait.h"
 #include "render/composition.h"
@@ -44,8 +44,7 @@ void RebuildChargeSound(Form_Main& f) {
   if (sound.Control) sound.Control->Stop();
   sound = {};
   ProcessEventsOnce();
-  const QString folder = JoinPath(JoinPath(f.state.ProgramFolder, QStringLiteral("themes")), f.state.config.Theme);
-  sound = LoadThemeSound(f.media, folder, QStringLiteral("charge.mp3"), false);
+  sound = LoadThemeSound(f.media, ThemeFolder(f.state), QStringLiteral("charge.mp3"), false);
   if (sound.Control) sound.Control->Run();
 }
 
