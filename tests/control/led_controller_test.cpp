@@ -39,18 +39,30 @@ Fft Full() {
   return f;
 }
 
+// The worked frames of four LEDs: every FFT bin at `level`, then bin 1 (band 0 alone) at
+// `first`.
+struct WorkedFrame {
+  const char* name;
+  bool stereo;
+  float level;
+  float first;
+  QByteArray bytes;
+};
+const WorkedFrame kWorkedFrames[] = {
+    {"silence", false, 0, 0, "AT+B-00000000FF\r\nAT+B-01000000FF\r\nAT+B-02000000FF\r\nAT+B-0300000000\r\n"},
+    {"full level", false, 1000, 1000, "AT+B-0000FE00FF\r\nAT+B-01986500FF\r\nAT+B-02CB0032FF\r\nAT+B-032F00CE00\r\n"},
+    // band 0: y 131, level 130
+    {"one band", false, 0, 0.1f, "AT+B-00008100FF\r\nAT+B-01000000FF\r\nAT+B-02000000FF\r\nAT+B-0300000000\r\n"},
+    {"stereo", true, 1000, 1000, "AT+B-0000FE00FF\r\nAT+B-0200FE00FF\r\nAT+B-01FE0000FF\r\nAT+B-03FE000000\r\n"},
+};
+
 TEST(LedSpectrum, WorkedFramesOfFourLeds) {
-  const LedStrip mono{4, false};
-  EXPECT_EQ(Lines(SpectrumFrame(Fft().bins, mono, 256)),
-            QByteArrayList({"AT+B-00000000FF\r\n", "AT+B-01000000FF\r\n", "AT+B-02000000FF\r\n", "AT+B-0300000000\r\n"}));
-  EXPECT_EQ(Lines(SpectrumFrame(Full().bins, mono, 256)),
-            QByteArrayList({"AT+B-0000FE00FF\r\n", "AT+B-01986500FF\r\n", "AT+B-02CB0032FF\r\n", "AT+B-032F00CE00\r\n"}));
-  Fft one;
-  one.bins[1] = 0.1f;  // band 0: y 131, level 130
-  EXPECT_EQ(Lines(SpectrumFrame(one.bins, mono, 256)),
-            QByteArrayList({"AT+B-00008100FF\r\n", "AT+B-01000000FF\r\n", "AT+B-02000000FF\r\n", "AT+B-0300000000\r\n"}));
-  EXPECT_EQ(Lines(SpectrumFrame(Full().bins, LedStrip{4, true}, 256)),
-            QByteArrayList({"AT+B-0000FE00FF\r\n", "AT+B-0200FE00FF\r\n", "AT+B-01FE0000FF\r\n", "AT+B-03FE000000\r\n"}));
+  for (const WorkedFrame& w : kWorkedFrames) {
+    Fft fft;
+    std::fill(std::begin(fft.bins), std::begin(fft.bins) + 1024, w.level);
+    fft.bins[1] = w.first;
+    EXPECT_EQ(SpectrumFrame(fft.bins, LedStrip{4, w.stereo}, 256), w.bytes) << w.name;
+  }
 }
 
 TEST(LedSpectrum, LedOrderAndEndFlags) {
@@ -177,10 +189,11 @@ class LedJukeboxTest : public ::testing::Test {
     ASSERT_TRUE(pty.ok());
     jb.media = &media;
   }
-  Form_Main& Load(const QString& leds = "4", const QString& active = "true", QString port = {}) {
+  Form_Main& Load(const QString& leds = "4", const QString& active = "true", QString port = {},
+                  const QString& stereo = "false") {
     if (port.isNull()) port = pty.SlavePath();
     jb.WriteConfig(("[Main]\nStartPath=" + jb.folder.path() + "\n[RGBLeds]\nActive=" + active + "\nCommport=" + port +
-                    "\nNbLeds=" + leds + "\nStereo=false\n")
+                    "\nNbLeds=" + leds + "\nStereo=" + stereo + "\n")
                        .toUtf8());
     Form_Main& f = jb.form();
     EXPECT_TRUE(LoadConfig(f));
@@ -324,6 +337,23 @@ TEST_F(LedJukeboxTest, BadLedCountIsLoggedOncePerLoadAndSendsNoFrames) {
   EXPECT_EQ(LedLog().size(), 1);  // once, not every frame
   ASSERT_TRUE(LoadConfig(f));     // each load reads it again
   EXPECT_EQ(LedLog().size(), 2);
+}
+
+TEST_F(LedJukeboxTest, WorkedFramesReachTheLineByteForByte) {
+  for (const WorkedFrame& w : kWorkedFrames) {
+    Form_Main& f = Load("4", "true", {}, w.stereo ? "true" : "false");
+    ASSERT_TRUE(f.leds.InUse) << w.name;
+    media.Init(-1, 44100, 0, nullptr);
+    f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+    std::fill(media.spectrum.begin(), media.spectrum.end(), w.level);
+    media.spectrum[1] = w.first;
+    tmrSpectrum_Timer(f);
+    // Exactly the frame: nothing before it, nothing after it.
+    EXPECT_EQ(pty.Read(2000, [&](const QByteArray& b) { return b.size() >= w.bytes.size(); }), w.bytes) << w.name;
+    EXPECT_EQ(pty.Read(150), QByteArray()) << w.name;
+    media.StreamFree(f.state.playback.BassChannel);
+  }
+  EXPECT_TRUE(LedLog().isEmpty());
 }
 
 TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
