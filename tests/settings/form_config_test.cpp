@@ -105,8 +105,13 @@ TEST_F(FormConfigTest, LoadingShowsTextsFolderAndKeysAsReadAndUnloadsTheVideoWin
 }
 
 TEST_F(FormConfigTest, MusicFolderThatIsNotSetOrGoneIsRedAndBlocksOk) {
-  for (const QByteArray& ini : {QByteArray(), QByteArray("[Main]\nStartPath=\n"),
-                                "[Main]\nStartPath=" + program.file("gone").toUtf8() + "\n"}) {
+  // A folder whose path is longer than an INI value (254 characters) reads cut, as the jukebox
+  // reads it: shown as gone, so OK never writes the cut path back.
+  const QString deep = program.file(QString(120, u'a') + "/" + QString(120, u'b') + "/" + QString(60, u'c'));
+  ASSERT_TRUE(QDir().mkpath(deep));
+  for (const QByteArray& ini :
+       {QByteArray(), QByteArray("[Main]\nStartPath=\n"), "[Main]\nStartPath=" + program.file("gone").toUtf8() + "\n",
+        "[Main]\nStartPath=" + deep.toUtf8() + "\n"}) {
     WriteConfig(ini);
     auto f = Open();
     EXPECT_EQ(f->Label12->palette().color(QPalette::WindowText), QColor(255, 0, 0)) << ini.toStdString();
@@ -318,6 +323,15 @@ TEST_F(FormConfigTest, KeyRowCaptureShowsTheActionAndKeepsTheCodeUntilOk) {
   EXPECT_EQ(shown, "Config");
   EXPECT_EQ(f->Label_KeyValue[9]->text(), "F1");
   EXPECT_EQ(f->settings().KeyAssignValues[9], "112");
+
+  // With the keyboard alone: Space on the focused "?" of the last row.
+  f->Command_KeyAssign[14]->setFocus();
+  PressInCapture(Qt::Key_N, &shown);
+  QTest::keyClick(f->Command_KeyAssign[14], Qt::Key_Space);
+  EXPECT_EQ(shown, "Next Track");
+  EXPECT_EQ(f->Label_KeyValue[14]->text(), "N");
+  EXPECT_EQ(f->settings().KeyAssignValues[14], "78");
+  EXPECT_EQ(f->Label_KeyValue[5]->text(), "ESCAPE");  // the other rows as they were
   EXPECT_EQ(program.read("config.ini"), before);
 }
 
@@ -454,14 +468,18 @@ TEST_F(FormConfigSaveTest, NoThemeChosenKeepsTheThemeAndWritesNoCells) {
   EXPECT_EQ(state.config.Theme, "gone");
 }
 
-TEST_F(FormConfigSaveTest, CancelAndTheCloseBoxWriteNothing) {
-  for (bool closeBox : {false, true}) {
-    SCOPED_TRACE(closeBox ? "close box" : "Cancel");
+TEST_F(FormConfigSaveTest, CancelEscapeAndTheCloseBoxWriteNothing) {
+  enum Way { kCancel, kEscape, kCloseBox };
+  for (Way way : {kCancel, kEscape, kCloseBox}) {
+    SCOPED_TRACE(way == kCancel ? "Cancel" : way == kEscape ? "Escape" : "close box");
+    const bool closeBox = way != kCancel;  // Escape closes as the close box does
     const int before = log.Messages().size();
     auto f = Open();
     Edit(*f);
-    if (closeBox)
+    if (way == kCloseBox)
       f->close();
+    else if (way == kEscape)
+      QTest::keyClick(f->Text_ZoneList[0][0], Qt::Key_Escape);
     else
       Click(f->Command_Cancel);
     EXPECT_FALSE(f->isVisible());
