@@ -225,6 +225,19 @@ TEST(InputScreens, CursorFlashAndDragWhereTheScreenDrawsThem) {
     EXPECT_NE(dragged, still) << name.toStdString();
     EXPECT_GT(t.touch.PlaylistScrollY, 0) << name.toStdString();
     EXPECT_EQ(touch.Shown(box), dragged) << name.toStdString();
+
+    // A queue button held down shows its pressed look until the finger lifts.
+    const ThemeModel& th = t.theme;
+    const PixelRect down = PlaceInBlock(th, th.BlockPlaylistX, th.BlockPlaylistY, th.BlockPlaylistBtnDown);
+    const QPoint onDown(down.x + down.w / 2, down.y + down.h / 2);
+    const QImage up = touch.Shown(down);
+    QTest::mousePress(surface, Qt::LeftButton, {}, onDown);
+    EXPECT_EQ(t.zone.CurrentButton, "down") << name.toStdString();
+    EXPECT_NE(touch.Shown(down), up) << name.toStdString();
+    touch.Shot("screen-" + name + "-button-held");
+    QTest::mouseRelease(surface, Qt::LeftButton, {}, onDown);
+    EXPECT_EQ(t.zone.CurrentButton, "") << name.toStdString();
+    EXPECT_EQ(touch.Shown(down), up) << name.toStdString();
   }
 }
 
