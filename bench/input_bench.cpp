@@ -7,7 +7,6 @@
 //   build/release/bench/input_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QKeyEvent>
@@ -15,6 +14,7 @@
 
 #include <memory>
 
+#include "bench/bench_files.h"
 #include "bench/interleaved.h"
 #include "control/form_main.h"
 #include "platform/display/display.h"
@@ -24,16 +24,6 @@
 namespace melodeck {
 namespace {
 
-void CopyTree(const QString& from, const QString& to) {
-  QDir().mkpath(to);
-  for (const QFileInfo& e : QDir(from).entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-    if (e.isDir())
-      CopyTree(e.filePath(), to + "/" + e.fileName());
-    else
-      QFile::copy(e.filePath(), to + "/" + e.fileName());
-  }
-}
-
 // A started jukebox (keys as shipped, every zone and cover switch on) whose start folder holds
 // 20 tracks: the whole double page.
 struct Jukebox {
@@ -41,7 +31,7 @@ struct Jukebox {
     // The theme's font goes to a scratch fonts folder, never the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
     const QString source = QStringLiteral(MELODECK_SOURCE_DIR);
-    CopyTree(source + "/themes/default", dir.path() + "/themes/default");
+    bench::CopyTree(source + "/themes/default", dir.path() + "/themes/default");
     const QString music = dir.path() + "/music";
     QDir().mkpath(music);
     const QString demo = source + "/demo/library/Aurora Lanes/Aurora Lanes - Night Drive/01 - Aurora Lanes - Neon Highway.mp3";
@@ -112,12 +102,4 @@ BENCHMARK(BM_CursorMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime
 }  // namespace
 }  // namespace melodeck
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("SDL_AUDIODRIVER", "dummy");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return melodeck::bench::HeadlessBenchmarkMain(argc, argv); }
