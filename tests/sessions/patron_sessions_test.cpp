@@ -372,9 +372,22 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   PatronOptions o;
   o.realMedia = true;
   o.settings = &settings;
-  Patron p("tactilemode=false", o);
+  o.prepare = [](const QString& music) { ShortenTracks(music + "/" + kAlbum); };
+  Patron p("Theme=default\ntactilemode=false", o);
   JukeboxState& s = p.s();
   ASSERT_EQ(s.theme.BlockPlaylistY, 360);
+  const QString themeIni = p.jb.folder.file("themes/default/theme.ini");
+  const QByteArray themeBytes = FileBytes(themeIni);
+  // Two tracks of the album queued, the first playing.
+  p.Key(Qt::Key_Insert);
+  p.Key(Qt::Key_Insert);
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.queue.PlaylistCount, 2);
+  ASSERT_TRUE(s.playback.IsPlaying);
   const PixelRect queueBefore = QueueBoxRect(s);
   const QImage queueShown = p.Shown(queueBefore);
 
@@ -410,6 +423,7 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   // The files: config.ini holds both changes.
   EXPECT_EQ(ReadIni(p.f().ConfigIni(), "Main", "Orientation"), "vertical");
   EXPECT_EQ(ReadIni(p.f().ConfigIni(), "Key", "insertcoin"), "36");
+  EXPECT_EQ(FileBytes(themeIni), themeBytes) << "no cell was edited";
   // The screen read again: the queue above the main block, drawn the same at its new place.
   EXPECT_EQ(s.config.Orientation, "vertical");
   EXPECT_EQ(s.theme.BlockPlaylistY, 0);
@@ -420,13 +434,17 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   EXPECT_NE(p.Shown(queueBefore), queueShown);
   EXPECT_EQ(s.folders.CurrentPath, p.music);
   p.Shot("session-settings-2-vertical");
+  // The queue went on through the reload, and goes on to its next entry.
+  EXPECT_EQ(s.queue.PlaylistCount, 2);
+  EXPECT_TRUE(s.playback.IsPlaying);
+  EXPECT_EQ(s.playback.NowPlayingTitle, kAlbumTracks[0]);
+  EXPECT_TRUE(p.WaitFor([&] { return s.queue.PlaylistPlaying == 2 && s.playback.IsPlaying; }));
 
   // The new coin key credits; the old one no longer does.
   p.Key(Qt::Key_Home);
   EXPECT_EQ(s.queue.Credits, 1);
   p.Key(Qt::Key_Insert);
   EXPECT_EQ(s.queue.Credits, 1);
-  EXPECT_EQ(s.zone.MainInfosState, "selecttrack");
 }
 
 // A missing and a corrupt track in the middle of the queue: both are skipped with a log line,
@@ -482,6 +500,65 @@ TEST(PatronFailingTracks, AMissingAndACorruptTrackMidQueueAreSkipped) {
   EXPECT_EQ(s.queue.PlaylistCount, 5);
   EXPECT_TRUE(s.playback.IsPlaying);
   EXPECT_EQ(s.playback.NowPlayingTitle, kAlbumTracks[0]);
+}
+
+// Two videos, then a track cut to a third of its bytes and a whole one: each plays in turn,
+// the video view shows while a video plays, and the queue plays out.
+TEST(PatronMixedQueue, TwoVideosATruncatedTrackAndAWholeOnePlayThrough) {
+  PatronOptions o;
+  o.realMedia = true;
+  o.prepare = [](const QString& music) {
+    ShortenTracks(music + "/" + kAlbum);
+    const QString file = music + "/" + kAlbum + "/" + kAlbumTracks[1];
+    const QByteArray whole = FileBytes(file);
+    QFile cut(file);
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cut.write(whole.left(whole.size() / 3));
+  };
+  Patron p("tactilemode=false", o);
+  JukeboxState& s = p.s();
+  for (int i = 0; i < 4; ++i) p.Key(Qt::Key_Insert);
+  for (int i = 0; i < 3; ++i) p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.folders.CurrentPath, p.Music("Videos"));
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  EXPECT_TRUE(s.playback.Video.VideoControl != nullptr);
+  p.Key(Qt::Key_Backspace);
+  for (int i = 0; i < 3; ++i) p.Key(Qt::Key_Up);
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.folders.CurrentPath, p.Music(kAlbum));
+  p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.queue.PlaylistCount, 4);
+  EXPECT_EQ(s.queue.PlaylistTitle[1], "Colour Bars.mpg");
+  EXPECT_EQ(s.queue.PlaylistTitle[2], "Ocean Loop.mp4");
+  EXPECT_EQ(s.queue.PlaylistTitle[3], kAlbumTracks[1]);
+
+  Watch w;
+  w.Look(s);
+  bool videoShown = false;
+  const int lines = p.LogSize();
+  ASSERT_TRUE(p.WaitFor([&] {
+    w.Look(s);
+    if (s.playback.IsPlaying && s.queue.PlaylistPlaying == 2 && s.playback.Video.VideoPosition &&
+        s.playback.Video.VideoPosition->CurrentPosition() > 0.5 && !videoShown) {
+      videoShown = true;
+      Patron::Shot("session-mixed-1-video", p.f().grab().toImage());
+    }
+    return QueuePlayedOut(s, 4);
+  }));
+  EXPECT_EQ(w.started, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_TRUE(videoShown);
+  EXPECT_FALSE(p.LogSince(lines).join('\n').contains("Lecture impossible"));
+  for (int k = 1; k <= 4; ++k) EXPECT_EQ(s.queue.PlaylistPlayed[size_t(k)], 1) << k;
+  // Nothing is left playing: no video graph, no video view.
+  EXPECT_TRUE(s.playback.Video.VideoControl == nullptr);
+  EXPECT_FALSE(p.f().screen.Picture_MainVideo.isVisible());
 }
 
 }  // namespace
