@@ -99,13 +99,12 @@ void ConfirmSavedPlaylist(Form_Main& f, int n) {
     return;
   }
   ClearQueue(q);
-  for (const SavedPlaylistEntry& e : ReadSavedPlaylist(bytes)) {
-    if (!IsNormalFile(e.Path)) continue;
-    if (!q.Append(e.Path, e.Title, 0, 0)) {
-      LogLine(QStringLiteral(" : Playlist limitee a %1 titres : ").arg(kPlaylistMax) + file);
-      break;
-    }
-  }
+  static_assert(kSavedPlaylistMaxPairs == kPlaylistMax, "a saved playlist fills the queue at most");
+  bool cut = false;
+  for (const SavedPlaylistEntry& e : ReadSavedPlaylist(bytes, &cut))
+    if (IsNormalFile(e.Path)) q.Append(e.Path, e.Title, 0, 0);
+  // The file counts more pairs than the queue holds: the rest was not read.
+  if (cut) LogLine(QStringLiteral(" : Playlist limitee a %1 titres : ").arg(kPlaylistMax) + file);
   // One credit starts the whole list; the playback timer starts the later entries without
   // one. Without a credit the list waits, and the timer will not play it for free either.
   if (q.PlaylistCount > 0 && !(CoinHandling(f) && q.Credits <= 0)) {

@@ -2,6 +2,7 @@
 
 #include <QByteArrayView>
 
+#include <algorithm>
 #include <limits>
 
 #include "platform/fs/fs.h"
@@ -61,12 +62,14 @@ bool HasLineBreak(const QString& s) { return s.contains(u'\r') || s.contains(u'\
 
 QString PlaylistsFolder(const QString& programFolder) { return JoinPath(programFolder, QStringLiteral("playlists")); }
 
-std::vector<SavedPlaylistEntry> ReadSavedPlaylist(const QByteArray& bytes) {
+std::vector<SavedPlaylistEntry> ReadSavedPlaylist(const QByteArray& bytes, bool* cut) {
   std::vector<SavedPlaylistEntry> entries;
+  if (cut) *cut = false;
   LineReader lines(bytes);
   if (lines.AtEnd()) return entries;
   const qint64 count = ParseCountLine(lines.Next());
-  for (qint64 i = 0; i < count && !lines.AtEnd(); ++i) {
+  const qint64 read = std::min<qint64>(count, kSavedPlaylistMaxPairs);
+  for (qint64 i = 0; i < read && !lines.AtEnd(); ++i) {
     SavedPlaylistEntry e;
     e.Path = TrimBlanks(lines.Next());
     if (!lines.AtEnd()) e.Title = TrimBlanks(lines.Next());
@@ -75,6 +78,7 @@ std::vector<SavedPlaylistEntry> ReadSavedPlaylist(const QByteArray& bytes) {
     if (e.Title.isEmpty()) e.Title = LastComponent(e.Path);
     entries.push_back(std::move(e));
   }
+  if (cut) *cut = count > read && !lines.AtEnd();
   return entries;
 }
 

@@ -22,12 +22,19 @@ struct SavedPlaylistEntry {
 // The playlists folder of a program folder.
 QString PlaylistsFolder(const QString& programFolder);
 
+// The most path and title pairs read from one file: the queue holds no more, and a file the
+// jukebox saved holds no more either. A file that counts millions of pairs is read no further,
+// and its missing files are never looked for.
+constexpr int kSavedPlaylistMaxPairs = 1000;
+
 // Reads the bytes of a saved playlist, which come from outside and may be anything. Lines
 // end at CR LF, a lone CR or a lone LF. The count line is a decimal number with blanks around
-// it; anything else counts 0. Then up to that many path and title pairs, each line trimmed of
-// blanks; reading stops at the end of the bytes, and lines after the last pair are ignored.
-// An empty title takes the path's file name. Whether the files exist is the caller's test.
-std::vector<SavedPlaylistEntry> ReadSavedPlaylist(const QByteArray& bytes);
+// it; anything else counts 0. Then up to that many path and title pairs, kSavedPlaylistMaxPairs
+// at most, each line trimmed of blanks; reading stops at the end of the bytes, and lines after
+// the last pair read are ignored. An empty title takes the path's file name. Whether the files
+// exist is the caller's test. `cut`, when given, is set to whether the count asked for more
+// pairs than are read and the bytes go on after the last one read.
+std::vector<SavedPlaylistEntry> ReadSavedPlaylist(const QByteArray& bytes, bool* cut = nullptr);
 
 // The bytes of a saved playlist for these entries, in order. An entry whose path or title
 // holds a line break, or whose path is empty, cannot be stored and is left out (the count

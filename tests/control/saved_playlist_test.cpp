@@ -68,5 +68,33 @@ TEST(SavedPlaylist, ReaderTakesWhatAFileHolds) {
   EXPECT_EQ(ReadSavedPlaylist(SavedPlaylistBytes(written)), written);
 }
 
+// A file from outside may count millions of pairs: no more are read than the queue holds,
+// so its missing files are never all looked for.
+TEST(SavedPlaylist, ReaderStopsAtWhatTheQueueHolds) {
+  const auto file = [](const char* count, int pairs, const char* after = "") {
+    QByteArray b = QByteArray(count) + "\r\n";
+    for (int i = 0; i < pairs; ++i) b += "/m/" + QByteArray::number(i) + ".mp3\r\nt\r\n";
+    return b + after;
+  };
+  struct {
+    const char* name;
+    QByteArray bytes;
+    size_t entries;
+    bool cut;
+  } cases[] = {
+      {"millions counted, more pairs than the queue", file(" 4000000", kSavedPlaylistMaxPairs + 200), 1000, true},
+      {"as many as the queue", file(" 1000", 1000, "rubbish\r\n"), 1000, false},
+      {"more counted than the bytes hold", file(" 2000", 1000), 1000, false},
+      {"fewer", file(" 3", 3), 3, false},
+  };
+  for (const auto& c : cases) {
+    bool cut = !c.cut;
+    const std::vector<SavedPlaylistEntry> read = ReadSavedPlaylist(c.bytes, &cut);
+    EXPECT_EQ(read.size(), c.entries) << c.name;
+    EXPECT_EQ(cut, c.cut) << c.name;
+    if (!read.empty()) EXPECT_EQ(read.back().Path, "/m/" + QString::number(read.size() - 1) + ".mp3") << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace melodeck
