@@ -10,8 +10,16 @@
 namespace melodeck {
 
 namespace {
+
 std::atomic<LogWriter*> g_writer{nullptr};
+
+QByteArray LineBytes(const QString& message) {
+  QByteArray bytes = message.toUtf8();
+  if (bytes.contains('\r') || bytes.contains('\n')) bytes.replace('\r', "\\r").replace('\n', "\\n");
+  return bytes;
 }
+
+}  // namespace
 
 LogWriter::LogWriter(QString path, Clock clock, std::int64_t rotateBytes)
     : path_(std::move(path)), clock_(std::move(clock)), rotateBytes_(rotateBytes) {
@@ -57,7 +65,7 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
   QByteArray bytes;
   for (const QString& line : lines) {
     bytes += StampFor(clock_());
-    bytes += line.toUtf8();
+    bytes += LineBytes(line);
     bytes += "\r\n";
   }
   if (holds_ > 0 && !truncate) {

@@ -11,11 +11,13 @@
 namespace melodeck {
 
 // The jukebox log: each line is the local time "yyyy-MM-dd hh:mm:ss" followed directly by the
-// message and CR LF. The file is opened and closed for every write so nothing stays open;
-// lines that cannot be written to it go to standard error instead. When the file passes the
-// rotation size it becomes "<name>.1", the older ones move up ("<name>.1" becomes "<name>.2",
-// ...) and the oldest beyond kRotatedFiles goes, and a new file begins: a kiosk never fills
-// its disk, and hours of a busy screen do not wipe the trace of a fault.
+// message and CR LF; a CR or LF within a message (a file name may hold one) is written as the
+// two characters \r or \n, so that it neither splits its line nor forges one. The file is
+// opened and closed for every write so nothing stays open; lines that cannot be written to it
+// go to standard error instead. When the file passes the rotation size it becomes "<name>.1",
+// the older ones move up ("<name>.1" becomes "<name>.2", ...) and the oldest beyond
+// kRotatedFiles goes, and a new file begins: a kiosk never fills its disk, and hours of a busy
+// screen do not wipe the trace of a fault.
 class LogWriter {
  public:
   // Milliseconds since the epoch; the stamp is formatted in local time.

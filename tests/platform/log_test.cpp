@@ -29,6 +29,20 @@ TEST(Log, LineFormatStartAndAppend) {
                               "2024-03-01 18:45:08 Retour résolution d'origine \r\n"));
 }
 
+// A file name with a line break (or a forged log line in it) stays on its own line.
+TEST(Log, LineBreaksInAMessageAreEscaped) {
+  TempFolder dir;
+  const QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
+  LogWriter log(dir.file("melodeck.log"), [&] { return t.toMSecsSinceEpoch(); });
+  log.Start({" : start"});
+  log.Write({" : g\nh.mp3", " : a\r\n2024-03-01 18:45:07 : forged", " : CR\ralone"});
+  EXPECT_EQ(dir.read("melodeck.log"),
+            "2024-03-01 18:45:07 : start\r\n"
+            "2024-03-01 18:45:07 : g\\nh.mp3\r\n"
+            "2024-03-01 18:45:07 : a\\r\\n2024-03-01 18:45:07 : forged\r\n"
+            "2024-03-01 18:45:07 : CR\\ralone\r\n");
+}
+
 TEST(Log, BatchWritesItsLinesAtTheEndStampedAsTheyCame) {
   TempFolder dir;
   QDateTime t(QDate(2024, 3, 1), QTime(18, 45, 7));
