@@ -557,6 +557,7 @@ void Form_Config::Command_ZoneList_Click(CellSide side, int Index) {
     label->setText(label->text() + QStringLiteral(" + ") + KeyName(code));
     label->tag += u'|' + QString::number(code);
   }
+  label->setFont(CellFontFor(label, label->text(), 0));  // a longer list still fits its box
 }
 
 void Form_Config::Label_ZoneList_DblClick(CellSide side, int Index) {

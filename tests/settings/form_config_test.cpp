@@ -246,6 +246,13 @@ TEST_F(FormConfigTest, CellEditorsTooLowForTheirFontGetASmallerOneAndShowTheLabe
   ASSERT_EQ(keys->height(), 10);
   EXPECT_LE(QFontMetrics(keys->font()).height(), keys->height());
   EXPECT_LE(QFontMetrics(keys->font()).horizontalAdvance(keys->text()), keys->width());
+  // A list made longer by captures still fits its box.
+  const int before = keys->font().pixelSize();
+  PressInCapture(Qt::Key_PageDown);
+  Click(f->Command_ZoneList[0][0]);
+  ASSERT_EQ(keys->text(), "[AP] + 1 + PAGE DOWN");
+  EXPECT_LT(keys->font().pixelSize(), before);
+  EXPECT_LE(QFontMetrics(keys->font()).horizontalAdvance(keys->text()), keys->width());
   const QLineEdit* label = f->Text_ZoneList[0][0];
   EXPECT_EQ(label->font().pixelSize(), 12);  // high enough: the font as it is
   EXPECT_EQ(label->cursorPosition(), 5);     // the end, where the cells' labels differ
