@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench_files.h"
 #include "imaging/tagged/picture_from_bytes.h"
 #include "interleaved.h"
 #include "model/state.h"
@@ -162,11 +163,4 @@ BENCHMARK(BM_Queue)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return melodeck::bench::HeadlessBenchmarkMain(argc, argv); }

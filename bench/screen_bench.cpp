@@ -14,6 +14,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/bench_files.h"
 #include "bench/interleaved.h"
 #include "control/folder_list.h"
 #include "model/command_settings.h"
@@ -142,11 +143,4 @@ BENCHMARK(BM_PageTurn)->Args({1920, 1080})->Args({1280, 1024})->Unit(benchmark::
 }  // namespace
 }  // namespace melodeck
 
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return melodeck::bench::HeadlessBenchmarkMain(argc, argv); }
