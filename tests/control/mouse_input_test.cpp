@@ -259,6 +259,22 @@ TEST(TouchQueue, DragScrollsAndAShortOneIsATap) {
   EXPECT_EQ(q.t.f().screen.Picture_Main.image().copy(q.box.x, q.box.y, q.box.w, q.box.h), moving);
 }
 
+// Any button presses; only the left one drags the queue.
+TEST(TouchQueue, TheRightButtonPressesButDoesNotDrag) {
+  QueueDrag q(12);
+  JukeboxState& s = q.t.s();
+  const ThemeModel& th = s.theme;
+  const QPoint coin = Centre(q.t.Main(th.BlockMainInsertCoin.Box));
+  QTest::mouseClick(q.t.surface(), Qt::RightButton, {}, coin);
+  EXPECT_EQ(s.queue.Credits, 6);
+  QTest::mousePress(q.t.surface(), Qt::RightButton, {}, q.Row(3));
+  QTest::mouseMove(q.t.surface(), q.Row(3) - QPoint(0, 60));
+  EXPECT_EQ(s.touch.PlaylistDragDelta, 0);
+  QTest::mouseRelease(q.t.surface(), Qt::RightButton, {}, q.Row(3) - QPoint(0, 60));
+  EXPECT_EQ(s.touch.PlaylistScrollY, 0);
+  EXPECT_EQ(s.queue.PlaylistSelected, 2);  // no drag: a tap where the button came up
+}
+
 TEST(TouchQueue, AShortQueueDoesNotScrollAndATapBelowItKeepsTheSelection) {
   QueueDrag q(2);
   JukeboxState& s = q.t.s();
