@@ -8,6 +8,7 @@
 #include "render/big_cover.h"
 #include "render/composition_steps.h"
 #include "render/screen_copy.h"
+#include "render/zone_block.h"
 
 namespace melodeck {
 namespace {
@@ -115,10 +116,9 @@ void DrawCommandZone(JukeboxState& s, JukeboxScreen& screen) {
   if (c.ShowCommandZone != QLatin1String("true")) return;
   const ThemeModel& t = s.theme;
   const QString& zone = s.zone.CurrentZone;
-  cAlphaImage& block = s.skins.PngCommand;
-  const PixelRect blockRect{0, 0, block.Width(), block.Height()};
-  SkinCopy(screen.Picture_Main, zone == QLatin1String("command") ? s.skins.PngCommandHilight : block, blockRect,
-           PlaceInBlock(t, t.BlockCommandX, t.BlockCommandY, blockRect));
+  cAlphaImage& background = zone == QLatin1String("command") ? s.skins.PngCommandHilight : s.skins.PngCommand;
+  const PixelRect blockRect = BlockSizedBy(s.skins.PngCommand, background);
+  SkinCopy(screen.Picture_Main, background, blockRect, PlaceInBlock(t, t.BlockCommandX, t.BlockCommandY, blockRect));
 
   PreviewState& preview = s.preview;
   const bool bigCovers = s.folders.FolderShowBigCover == QLatin1String("true");

@@ -10,8 +10,17 @@ cAlphaImage& ButtonSkin(const ZoneSkins& skins, bool enabled, bool underCursor) 
 }
 
 void DrawZoneBackground(PictureBox& main, const ThemeModel& t, const ZoneSkins& skins, int bx, int by, bool focused) {
-  const PixelRect block{0, 0, skins.plain.Width(), skins.plain.Height()};
-  SkinCopy(main, focused ? skins.selected : skins.plain, block, PlaceInBlock(t, bx, by, block));
+  cAlphaImage& skin = focused ? skins.selected : skins.plain;
+  const PixelRect block = BlockSizedBy(skins.plain, skin);
+  SkinCopy(main, skin, block, PlaceInBlock(t, bx, by, block));
+}
+
+PixelRect BlockSizedBy(const cAlphaImage& plain, const cAlphaImage& drawn) {
+  // A size of 0 is the picture's own size: a theme without the plain skin still shows the
+  // focus skin whole.
+  const int w = plain.Width() > 0 ? plain.Width() : drawn.Width();
+  const int h = plain.Height() > 0 ? plain.Height() : drawn.Height();
+  return {0, 0, w, h};
 }
 
 void DrawZoneButtons(PictureBox& main, const ThemeModel& t, const ZoneSkins& skins, int bx, int by,

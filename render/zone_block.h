@@ -8,6 +8,7 @@
 
 #include "imaging/alpha_image.h"
 #include "platform/surface/picture_box.h"
+#include "render/placement.h"
 #include "theme/theme_model.h"
 
 namespace melodeck {
@@ -33,6 +34,10 @@ cAlphaImage& ButtonSkin(const ZoneSkins& skins, bool enabled, bool underCursor);
 // The background at (bx, by): the selected skin while the block has the focus, else the
 // plain one, both cut and sized by the plain skin's size.
 void DrawZoneBackground(PictureBox& main, const ThemeModel& t, const ZoneSkins& skins, int bx, int by, bool focused);
+
+// The rectangle (0, 0, w, h) a block's background skin `drawn` is cut and sized by: the plain
+// skin's size, or the drawn skin's own where the theme has no plain skin.
+PixelRect BlockSizedBy(const cAlphaImage& plain, const cAlphaImage& drawn);
 
 // The buttons in the order given, each from its skin (whatever zone has the focus).
 void DrawZoneButtons(PictureBox& main, const ThemeModel& t, const ZoneSkins& skins, int bx, int by,

@@ -213,5 +213,16 @@ TEST(CommandZone, HiddenZoneAndTactileMode) {
   EXPECT_EQ(BlockProbe(f), kList);
 }
 
+// A theme without command.png: the focus background keeps its own size.
+TEST(CommandZone, FocusBackgroundOfAThemeWithoutCommandPng) {
+  ScreenFixture f;
+  SolidCommandZone(f);
+  f.s.skins.PngCommand.DestroyDIB();
+  f.s.zone.CurrentZone = "command";
+  DrawCommandZone(f.s, f.screen);
+  EXPECT_EQ(BlockProbe(f, 2, 2), kFocusBlock);
+  EXPECT_EQ(BlockProbe(f, 477, 357), kFocusBlock);
+}
+
 }  // namespace
 }  // namespace melodeck

@@ -144,5 +144,20 @@ TEST(PlaylistZone, HiddenOrEmptyLeavesTheScrollAlone) {
   }
 }
 
+// A theme without the plain skin: the focus skin still shows, at its own size (the main zone
+// draws its background by the same rule).
+TEST(PlaylistZone, FocusBackgroundOfAThemeWithoutThePlainSkin) {
+  Queue q(0);
+  q.f.s.skins.PngPlaylist.DestroyDIB();
+  q.f.s.zone.CurrentZone = "playlist";
+  DrawPlaylistZone(q.f.s, q.f.screen);
+  const ThemeModel& t = q.f.s.theme;
+  for (const QPoint at : {QPoint(2, 2), QPoint(477, 357)}) {
+    const QColor c = QColor::fromRgba(q.f.MainPixel(t.BlockPlaylistX + at.x(), t.BlockPlaylistY + at.y()));
+    EXPECT_EQ(c, kSelected) << at.x();
+  }
+  EXPECT_EQ(q.View(1, 10), kSelected);
+}
+
 }  // namespace
 }  // namespace melodeck
