@@ -107,6 +107,21 @@ class LogFollower {
   QByteArray partial_;
 };
 
+// Where the jukebox's window thread is, for a hang: gdb's backtrace, when gdb is there.
+QString WindowThreadBacktrace(pid_t pid) {
+  const QByteArray command = QStringLiteral("timeout 60 gdb -p %1 -batch -nx -ex 'thread 1' -ex bt 2>/dev/null").arg(pid).toLocal8Bit();
+  FILE* gdb = popen(command.constData(), "r");
+  if (!gdb) return {};
+  QByteArray out;
+  char buffer[4096];
+  while (size_t n = fread(buffer, 1, sizeof buffer, gdb)) out.append(buffer, qsizetype(n));
+  pclose(gdb);
+  QStringList frames;
+  for (const QString& line : QString::fromLocal8Bit(out).split('\n'))
+    if (line.startsWith('#')) frames << "  " + line.left(300);
+  return frames.join('\n');
+}
+
 struct Sample {
   std::int64_t ms;
   std::int64_t rss, heap;
@@ -170,7 +185,7 @@ int main(int argc, char** argv) {
   std::vector<Sample> samples;
   const std::int64_t started = NowMs();
   std::int64_t runningSince = 0, quittingSince = 0, maxBusy = 0, maxPaintGap = 0;
-  QString verdict;
+  QString verdict, backtrace;
   int status = 0;
   bool ended = false;
   std::int64_t nextSample = started;
@@ -208,6 +223,7 @@ int main(int argc, char** argv) {
       nextSample = now + 1000;
     }
     if (!verdict.isEmpty()) {
+      backtrace = WindowThreadBacktrace(child);
       kill(child, SIGKILL);
       waitpid(child, &status, 0);
       break;
@@ -259,6 +275,7 @@ int main(int argc, char** argv) {
              .arg(heap ? Mb(s.heap).rightJustified(10) + " " : QString()).arg(s.played, 5).arg(Mb(s.logBytes), 9));
     nextRow = s.ms + every;
   }
+  if (!backtrace.isEmpty()) line("the window thread when it was stopped:\n" + backtrace);
   std::fputs(r.toUtf8().constData(), stdout);
   if (!reportPath.isEmpty()) {
     QFile out(reportPath);
