@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdlib>
 
 #include "control/action_steps.h"
 #include "control/actions.h"
@@ -22,6 +23,7 @@ constexpr std::array<QLatin1String, 5> kPlaylistRing{QLatin1String("down"), QLat
                                                      QLatin1String("remove"), QLatin1String("load"),
                                                      QLatin1String("save")};
 constexpr double kSlideFrameWait = 300;  // Wait(300): about 6 ms a frame
+constexpr int kSlideMaxRows = 4;          // the longest slide back, in rows of the queue
 
 bool IsTrue(const QString& s) { return s == QLatin1String("true"); }
 
@@ -77,16 +79,18 @@ void MoveQueueSelection(Form_Main& f, bool down) {
 }
 
 // The queue box scrolls pixel by pixel from the highlighted entry back to the playing one.
+// From further than kSlideMaxRows rows it moves several pixels a frame: the slide holds the
+// input, and pixel by pixel the way back up a queue of hundreds would shut the patron out
+// for minutes.
 void SlideQueueBack(Form_Main& f) {
   JukeboxState& s = f.state;
   const PlayQueue& q = s.queue;
   const int r = PlaylistRowHeight(s.skins);
-  const int step = q.PlaylistSelected > q.PlaylistPlaying ? -1 : 1;
-  const int last = (q.PlaylistPlaying - 1) * r;
-  for (int y = (q.PlaylistSelected - 1) * r;; y += step) {
-    ShowQueueFrom(s, f.screen, y);
+  const int first = (q.PlaylistSelected - 1) * r, last = (q.PlaylistPlaying - 1) * r;
+  const int frames = std::min(std::abs(last - first), kSlideMaxRows * std::max(r, 1));
+  for (int i = 0; i <= frames; ++i) {
+    ShowQueueFrom(s, f.screen, frames == 0 ? first : first + (last - first) * i / frames);
     ActionWait(f, kSlideFrameWait);
-    if (y == last) break;
   }
 }
 

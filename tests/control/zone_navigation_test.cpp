@@ -251,5 +251,34 @@ TEST(ZoneSwitch, QueueSlidesBackToThePlayingEntryPixelByPixel) {
   EXPECT_EQ(s.queue.PlaylistSelected, 0);
 }
 
+// A patron who scrolled far down a long queue: the slide back moves several pixels a frame,
+// so that the jukebox takes no longer than for four rows before it answers a key again.
+TEST(ZoneSwitch, QueueSlideBackFromFarTakesNoLongerThanFourRows) {
+  ActionJukebox jb(kZones, {}, "Spoken Word");
+  JukeboxState& s = jb.s();
+  Form_Main& f = jb.f();
+  int reads = 0;
+  f.waitClock = [&reads, t = 0.0]() mutable {
+    ++reads;
+    return t += 1000;
+  };
+  const int r = PlaylistRowHeight(s.skins);
+  ASSERT_GT(r, 0);
+  for (int i = 0; i < 40; ++i) jb.Queue({"Spoken Word/01 - Melodeck - Welcome.mp3"});
+  DrawPlaylist(s, f.screen);
+  struct {
+    int playing, selected;
+  } cases[] = {{2, 38}, {39, 1}};
+  for (const auto& c : cases) {
+    reads = 0;
+    s.zone.CurrentZone = "playlist";
+    s.queue.PlaylistPlaying = c.playing;
+    s.queue.PlaylistSelected = c.selected;
+    GotoNextZone(f);
+    EXPECT_EQ(reads / 2, 4 * r + 1) << c.selected;
+    EXPECT_EQ(s.queue.PlaylistSelected, c.playing);
+  }
+}
+
 }  // namespace
 }  // namespace melodeck
