@@ -11,8 +11,8 @@
 //                     at the end unless --keep)
 //
 // The jukebox runs in a child process; this process watches it from outside. It ends with
-// status 1 on a crash, a hang (no repaint of the screen for 5 s), InputBusy stuck (found set by
-// every input and every sample for 5 s), the jukebox not ending on the Quit key, or memory
+// status 1 on a crash, a hang (no repaint of the screen for 5 s), InputBusy stuck (set outside
+// of every handler for 5 s), the jukebox not ending on the Quit key, or memory
 // growing more than 10 % after the first minute (the first third of a shorter run). The memory is the resident set, except in a build with
 // AddressSanitizer: there it is the sanitizer's count of live heap bytes, since its quarantine
 // of freed blocks and its shadow memory make the resident set grow without a leak.
@@ -255,8 +255,9 @@ int main(int argc, char** argv) {
            .arg(shared.played.load()).arg(log.unplayable).arg(shared.removed.load()).arg(shared.maxQueue.load()));
   line(QStringLiteral("input: %1 keys, %2 taps, %3 double taps, %4 drags; page turns: %5")
            .arg(shared.keys.load()).arg(shared.taps.load()).arg(shared.doubleTaps.load()).arg(shared.drags.load()).arg(log.pageTurns));
-  line(QStringLiteral("screen: %1 repaints, longest gap %2 s; longest InputBusy hold %3 s")
-           .arg(shared.paints.load()).arg(maxPaintGap / 1000.0, 0, 'f', 2).arg(maxBusy / 1000.0, 0, 'f', 2));
+  line(QStringLiteral("screen: %1 repaints, longest gap %2 s; InputBusy: longest stretch without the main loop finding it clear %3 s; main-loop events finding it set: %4")
+           .arg(shared.paints.load()).arg(maxPaintGap / 1000.0, 0, 'f', 2).arg(maxBusy / 1000.0, 0, 'f', 2)
+           .arg(shared.busyOutsideHandlers.load()));
   line(QStringLiteral("log: %1 written in %2 lines, %3 rotations, melodeck.log now %4")
            .arg(Mb(log.bytes)).arg(log.lines).arg(log.rotations).arg(Mb(QFileInfo(o.folder + "/melodeck.log").size())));
   line(QStringLiteral("memory (%1): highest %2 in the first %3 s, highest %4 after it: %5%6 %")

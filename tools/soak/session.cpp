@@ -50,33 +50,35 @@ std::int64_t HeapBytes() {
 #endif
 }
 
-// Notes every repaint of the jukebox surface, and when the input guard was last seen clear:
-// by an input arriving (a key, a press on the surface) or by a sample. The samples run from
-// the event loop, which the handlers also turn while they hold the guard, so a sample alone
-// cannot tell a guard held by one handler for 5 s from a jukebox busy with one short handler
-// after another.
-class Watch : public QObject {
+// The application that watches the jukebox: every repaint of its surface, and whether an
+// event delivered from the main event loop itself (not from a handler's wait, which turns the
+// loop while the handler holds the guard) finds InputBusy clear. Every handler runs inside the
+// delivery of an event, so outside of all of them the guard must be clear.
+class SoakApplication : public QApplication {
  public:
-  Watch(Form_Main& f, Shared& shared) : f_(f), shared_(shared) {
-    f.installEventFilter(this);
-    f.screen.Picture_Main.installEventFilter(this);
-  }
-  void Sample() {
-    if (f_.state.InputBusy == 0) shared_.inputClearMs = NowMs();
-  }
-  bool eventFilter(QObject* watched, QEvent* e) override {
-    if (e->type() == QEvent::Paint && watched == &f_.screen.Picture_Main) {
+  SoakApplication(int& argc, char** argv, Shared& shared) : QApplication(argc, argv), shared_(shared) {}
+  void Watch(Form_Main* f) { f_ = f; }
+  bool notify(QObject* receiver, QEvent* e) override {
+    if (f_ && depth_ == 0) {
+      if (f_->state.InputBusy == 0)
+        shared_.inputClearMs = NowMs();
+      else
+        ++shared_.busyOutsideHandlers;
+    }
+    if (f_ && e->type() == QEvent::Paint && receiver == &f_->screen.Picture_Main) {
       shared_.lastPaintMs = NowMs();
       ++shared_.paints;
-    } else if (e->type() == QEvent::KeyPress || e->type() == QEvent::MouseButtonPress) {
-      Sample();
     }
-    return false;
+    ++depth_;
+    const bool handled = QApplication::notify(receiver, e);
+    --depth_;
+    return handled;
   }
 
  private:
-  Form_Main& f_;
   Shared& shared_;
+  Form_Main* f_ = nullptr;
+  int depth_ = 0;
 };
 
 // The patron: one random input every step, drawn from a seeded generator.
@@ -232,7 +234,7 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
   // The theme's fonts install under the scratch folder, not in the user's own fonts.
   qputenv("XDG_DATA_HOME", (o.folder + "/data").toLocal8Bit());
   DisableHighDpiScaling();
-  QApplication app(argc, argv);
+  SoakApplication app(argc, argv, shared);
   QString why;
   const int corrupt = WriteProgramFolder(o, &why);
   if (corrupt < 0) {
@@ -246,7 +248,6 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
   options.programFolder = o.folder;
   options.display = &display;
   Form_Main f(options);
-  Watch watch(f, shared);
   f.Form_Load();
   if (f.Quitting()) {
     Fail(shared, "the jukebox did not start (see melodeck.log)");
@@ -254,6 +255,7 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
   }
   DropQuitCommand(f.state.command);
   shared.lastPaintMs = shared.inputClearMs = NowMs();
+  app.Watch(&f);
   shared.phase = kRunning;
 
   InputStream patron(f, o, shared);
@@ -268,7 +270,6 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
     JukeboxState& s = f.state;
     const std::int64_t now = NowMs();
     shared.heapBytes = HeapBytes();
-    watch.Sample();
     const PlaybackState& p = s.playback;
     if (p.IsPlaying && (s.queue.PlaylistPlaying != lastPlaying || p.NowPlayingPath != lastPath)) {
       ++shared.played;
@@ -293,6 +294,7 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
   step.start();
   const int status = app.exec();
   step.stop();
+  app.Watch(nullptr);
   shared.phase = kDone;
   if (status != kExitQuit) Fail(shared, QStringLiteral("the jukebox ended with status %1").arg(status));
   return status;

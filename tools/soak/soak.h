@@ -28,6 +28,7 @@ struct Shared {
   std::atomic<std::int64_t> heapBytes{0};     // live heap bytes (sanitizer builds), else 0
   std::atomic<int> paints{0}, played{0}, keys{0}, taps{0}, doubleTaps{0}, drags{0}, removed{0}, restarts{0};
   std::atomic<int> maxQueue{0}, corrupt{0};
+  std::atomic<int> busyOutsideHandlers{0};  // events of the main loop that found InputBusy set
   char failure[256] = {};  // a failure the session found itself (it then ends with status 1)
 };
 enum Phase : int { kStarting = 0, kRunning = 1, kQuitting = 2, kDone = 3 };
