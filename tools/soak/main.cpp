@@ -118,7 +118,7 @@ QString WindowThreadBacktrace(pid_t pid) {
   pclose(gdb);
   QStringList frames;
   for (const QString& line : QString::fromLocal8Bit(out).split('\n'))
-    if (line.startsWith('#')) frames << "  " + line.left(300);
+    if (line.startsWith('#') && !frames.contains("  " + line.left(300))) frames << "  " + line.left(300);  // "thread 1" shows #0 too
   return frames.join('\n');
 }
 
