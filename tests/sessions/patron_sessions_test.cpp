@@ -559,6 +559,26 @@ TEST(PatronMixedQueue, TwoVideosATruncatedTrackAndAWholeOnePlayThrough) {
   // Nothing is left playing: no video graph, no video view.
   EXPECT_TRUE(s.playback.Video.VideoControl == nullptr);
   EXPECT_FALSE(p.f().screen.Picture_MainVideo.isVisible());
+
+  // The album's order by the command zone: play counts first (the two tracks chosen, then the
+  // one never chosen), kept in pathconfig.ini for the album, and read back on the next visit.
+  for (int i = 0; i < 4 && s.zone.CurrentZone != "command"; ++i) p.Key(Qt::Key_Tab);
+  ASSERT_EQ(s.zone.CurrentZone, "command");
+  const int order = p.CommandRow("order");
+  ASSERT_GT(order, 0);
+  for (int i = 0; i < 20 && s.command.CommandCurrentIndex != order; ++i) p.Key(Qt::Key_Down);
+  ASSERT_EQ(s.command.CommandCurrentIndex, order);
+  p.Key(Qt::Key_Right);
+  EXPECT_EQ(s.folders.CurrentOrder, "playcount");
+  EXPECT_EQ(ReadIni(p.jb.folder.file("pathconfig.ini"), p.Music(kAlbum), "Order"), "playcount");
+  const QStringList byCount = {kAlbumTracks[1], kAlbumTracks[2], kAlbumTracks[0]};
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.list.InfoTitre[size_t(i)], byCount[i]) << i;
+  p.Shot("session-mixed-2-by-count");
+  for (int i = 0; i < 4 && s.zone.CurrentZone != "list"; ++i) p.Key(Qt::Key_Tab);
+  p.Key(Qt::Key_Backspace);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.folders.CurrentPath, p.Music(kAlbum));
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(s.list.InfoTitre[size_t(i)], byCount[i]) << i;
 }
 
 }  // namespace
