@@ -261,6 +261,10 @@ void Form_KeyBoard::Form_KeyDown(int KeyCode, int Shift) {
   } else if (is(c.KeyBas)) {
     Move(Direction::Down);
     RedrawKeyBoard();
+  } else if (is(c.KeyInsertCoin) && c.ManageCoin == QLatin1String("true")) {
+    // A coin dropped while a name is typed is the jukebox's: it credits it once the
+    // keyboard has closed, as it does for a coin during any of its own actions.
+    state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);
   } else if (KeyCode == vk::Escape) {
     Cancel();  // the dialog's own cancel key, when no setting takes it
   }

@@ -38,7 +38,8 @@ class Form_KeyBoard : public QDialog {
   void RedrawKeyBoard();
 
   // A key press (a Windows virtual-key code): the configured Quitter, Valider, Retour,
-  // Gauche, Droite, Haut and Bas keys, in that order; guarded by InputBusy.
+  // Gauche, Droite, Haut and Bas keys, in that order, then the coin key (kept in PendingCoins
+  // for the jukebox); guarded by InputBusy.
   void Form_KeyDown(int KeyCode, int Shift);
   // A press at (X, Y), pixels of Picture_Keyboard: every key whose drawn rectangle holds the
   // point strictly is selected and pressed, until one closes the window.

@@ -259,6 +259,24 @@ TEST_F(KeyboardTest, BackspaceOnShortTextsAndTheQuitKey) {
   EXPECT_EQ(jb.LogMessages().last(), " : Quitter fenetre clavier");
 }
 
+// A coin dropped while a name is typed is kept for the jukebox to credit, with coin
+// handling on; it types nothing and closes nothing.
+TEST_F(KeyboardTest, TheCoinKeyIsKeptForTheJukeboxWithCoinHandling) {
+  MakeTheme(QByteArray(kBoxes) + kTwoKeys);
+  JukeboxState& s = jb.state();
+  s.config.KeyInsertCoin = "45";
+  for (const char* manageCoin : {"true", "false"}) {
+    s.config.ManageCoin = manageCoin;
+    s.queue.PendingCoins = 0;
+    auto f = Open();
+    QTest::keyClick(f.get(), Qt::Key_Insert);
+    QTest::keyClick(f.get(), Qt::Key_Insert);
+    EXPECT_EQ(s.queue.PendingCoins, QLatin1String(manageCoin) == "true" ? 2 : 0) << manageCoin;
+    EXPECT_FALSE(f->Unloaded()) << manageCoin;
+    EXPECT_EQ(s.keyboard.KeyboardText, "") << manageCoin;
+  }
+}
+
 TEST_F(KeyboardTest, AKeyOfTwoActionsActsAsTheFirst) {
   MakeTheme(QByteArray(kBoxes) + kTwoKeys);
   jb.state().config.KeyGauche = "13";
