@@ -366,6 +366,62 @@ TEST(PatronSavedPlaylist, SavedByTheKeyboardLoadedBackByteForByte) {
   p.Shot("session-playlist-3-loaded");
 }
 
+// The on-screen keyboard by keys: its selection moved onto a key with the arrow keys.
+bool SelectKeyboardKey(Form_KeyBoard& d, int code) {
+  for (int down = 0; down < 8; ++down) {
+    for (int right = 0; right < 16; ++right) {
+      if (d.layout.IsKey(d.KeyLine, d.KeyCol) && d.layout.Key(d.KeyLine, d.KeyCol).KeyKey == code) return true;
+      QTest::keyClick(&d, Qt::Key_Right);
+    }
+    QTest::keyClick(&d, Qt::Key_Down);
+  }
+  return false;
+}
+
+// A name typed on the keyboard by keys; a coin dropped meanwhile is credited, not lost.
+TEST(PatronSavedPlaylist, NamedByKeysWhileACoinDrops) {
+  FormKeyBoardWindow keyboard([] { return QSize(1920, 1080); });
+  PatronOptions o;
+  o.realMedia = true;
+  o.keyboard = &keyboard;
+  Patron p("tactilemode=false", o);
+  JukeboxState& s = p.s();
+  p.Key(Qt::Key_Insert);
+  p.Key(Qt::Key_Insert);
+  p.Key(Qt::Key_Down);
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.folders.CurrentPath, p.Music("Spoken Word"));
+  p.Key(Qt::Key_Return);
+  ASSERT_EQ(s.queue.PlaylistCount, 1);
+  ASSERT_EQ(s.queue.Credits, 1);
+  for (int i = 0; i < 4 && s.zone.CurrentZone != "playlist"; ++i) p.Key(Qt::Key_Tab);
+  ASSERT_EQ(s.zone.CurrentZone, "playlist");
+  for (int i = 0; i < 6 && s.zone.CurrentButton != "save"; ++i) p.Key(Qt::Key_Right);
+  ASSERT_EQ(s.zone.CurrentButton, "save");
+
+  bool opened = false;
+  test::WhenModal<Form_KeyBoard>([&](Form_KeyBoard& d) {
+    opened = true;
+    QTest::keyClick(&d, Qt::Key_Insert);  // the coin key
+    ASSERT_TRUE(SelectKeyboardKey(d, 'B'));
+    QTest::keyClick(&d, Qt::Key_Return);
+    ASSERT_TRUE(SelectKeyboardKey(d, 13));
+    QTest::keyClick(&d, Qt::Key_Return);
+  });
+  p.Key(Qt::Key_Return);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(s.keyboard.KeyboardText, "B");
+  const QString file =
+      JoinPath(PlaylistsFolder(s.ProgramFolder), SavedPlaylistFileName(QDate::currentDate(), "B", QLocale()));
+  EXPECT_EQ(FileBytes(file), " 1\r\n" + p.Music("Spoken Word/01 - Melodeck - Welcome.mp3").toUtf8() +
+                                 "\r\n01 - Melodeck - Welcome.mp3\r\n");
+  EXPECT_EQ(s.queue.Credits, 2);
+  EXPECT_EQ(s.queue.PendingCoins, 0);
+  // The jukebox hears its keys again.
+  p.Key(Qt::Key_Insert);
+  EXPECT_EQ(s.queue.Credits, 3);
+}
+
 // The settings window from the command zone: the orientation and the coin key changed, OK.
 TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   FormConfigWindow settings;
