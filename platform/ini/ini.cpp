@@ -77,9 +77,10 @@ using KeyId = std::pair<qsizetype, QString>;  // section, folded key
 
 enum class Encoding { kUtf8, kUtf16LE, kUtf16BE };
 
+// Only what a read or a write can reach is kept: the first section of each name and the
+// first key of each name in it. A file from outside may repeat one line millions of times.
 struct Parsed {
-  QByteArray bytes;                   // UTF-8 or cp1252
-  std::vector<QByteArrayView> lines;  // into bytes, each with its own line ending, if it had one
+  QByteArray bytes;  // UTF-8 or cp1252
   std::vector<Section> sections;
   std::vector<Key> keys;
   QHash<QString, qsizetype> index;   // folded section -> first section
@@ -87,7 +88,20 @@ struct Parsed {
   QByteArray eol = "\n";
   IniFileState state = IniFileState::kText;
   Encoding encoding = Encoding::kUtf8;  // how the file is stored; lines are converted to UTF-8
+  qsizetype current = -1;  // while parsing: the section keys go to; -1 before any, or in a repeat
 };
+
+// Calls f(line number, line with its own ending, if it has one) for each line of the bytes.
+template <typename F>
+void ForEachLine(const QByteArray& bytes, F f) {
+  qsizetype start = 0;
+  for (qsizetype i = 0; start < bytes.size(); ++i) {
+    const qsizetype nl = bytes.indexOf('\n', start);
+    const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
+    f(i, QByteArrayView(bytes).sliced(start, end - start));
+    start = end;
+  }
+}
 
 struct Stamp {
   bool exists = false;
@@ -118,57 +132,51 @@ void ParseLine(Parsed& p, qsizetype lineNo, QByteArrayView raw) {
   // lines before the first section end here without being decoded.
   qsizetype first = 0;
   while (first < body.size() && (body[first] == ' ' || body[first] == '\t')) ++first;
-  if (first == body.size() || body[first] == ';' || (body[first] != '[' && p.sections.empty())) return;
+  if (first == body.size() || body[first] == ';' || (body[first] != '[' && p.current < 0)) return;
   const QString text = DecodeLine(body);
   const QStringView line = TrimBlanks(text);
   if (line.front() == u'[') {
     const qsizetype close = line.lastIndexOf(u']');
     const QString name = TrimBlanks(close > 0 ? line.mid(1, close - 1) : line.mid(1)).toString();
-    Section s;
-    s.folded = FoldCase(UnescapeIniName(name));
-    s.header = lineNo;
-    s.lastLine = lineNo;
-    p.sections.push_back(std::move(s));
+    QString folded = FoldCase(UnescapeIniName(name));
+    // A section named again is never read: the first of a name wins, with its keys.
+    if (p.index.contains(folded)) {
+      p.current = -1;
+      return;
+    }
+    p.current = qsizetype(p.sections.size());
+    p.index.insert(folded, p.current);
+    p.sections.push_back({std::move(folded), lineNo, lineNo});
     return;
   }
   const qsizetype eq = line.indexOf(u'=');
   if (eq < 0) return;
-  Section& s = p.sections.back();
+  p.sections[size_t(p.current)].lastLine = lineNo;
+  const QString rawName = TrimBlanks(line.left(eq)).toString();
+  KeyId id(p.current, FoldCase(UnescapeIniName(rawName)));
+  if (p.keyIndex.contains(id)) return;  // the first key of a name wins
   Key k;
-  k.rawName = TrimBlanks(line.left(eq)).toString();
-  k.folded = FoldCase(UnescapeIniName(k.rawName));
+  k.rawName = rawName;
+  k.folded = id.second;
   k.line = lineNo;
   QStringView stored = TrimBlanks(line.mid(eq + 1));
   if (stored.size() >= 2 && stored.front() == u'"' && stored.back() == u'"') stored = stored.mid(1, stored.size() - 2);
-  QString value = stored.toString();
-  if (value.size() > kMaxValueChars) {
+  if (stored.size() > kMaxValueChars) {
     qsizetype cut = kMaxValueChars;
-    if (value[cut - 1].isHighSurrogate()) --cut;  // never split a character
-    value.truncate(cut);
+    if (stored[cut - 1].isHighSurrogate()) --cut;  // never split a character
+    stored = stored.left(cut);  // cut before the copy: the cache keeps no long buffer
   }
-  k.value = std::move(value);
-  s.lastLine = lineNo;
-  KeyId id(qsizetype(p.sections.size()) - 1, k.folded);
-  if (!p.keyIndex.contains(id)) p.keyIndex.insert(std::move(id), qsizetype(p.keys.size()));
+  k.value = stored.toString();
+  p.keyIndex.insert(std::move(id), qsizetype(p.keys.size()));
   p.keys.push_back(std::move(k));
 }
 
 Parsed Parse(const QByteArray& bytes) {
   Parsed p;
   p.bytes = bytes;
-  qsizetype start = 0;
-  while (start < bytes.size()) {
-    qsizetype nl = bytes.indexOf('\n', start);
-    const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
-    p.lines.push_back(QByteArrayView(p.bytes).sliced(start, end - start));
-    start = end;
-  }
   const qsizetype firstNl = bytes.indexOf('\n');
   if (firstNl > 0 && bytes[firstNl - 1] == '\r') p.eol = "\r\n";
-  for (qsizetype i = 0; i < qsizetype(p.lines.size()); ++i) ParseLine(p, i, p.lines[size_t(i)]);
-  // The first section of a name wins.
-  for (qsizetype i = 0; i < qsizetype(p.sections.size()); ++i)
-    if (!p.index.contains(p.sections[size_t(i)].folded)) p.index.insert(p.sections[size_t(i)].folded, i);
+  ForEachLine(p.bytes, [&p](qsizetype i, QByteArrayView line) { ParseLine(p, i, line); });
   return p;
 }
 
@@ -224,6 +232,7 @@ std::shared_ptr<const Parsed> Load(const QString& file) {
       LogLine(QStringLiteral(" : Fichier INI de plus de 64 Mio, non lu : ") + file);
     } else {
       bytes = ToUtf8Lines(f.readAll(), &encoding);
+      bytes.squeeze();  // the cache keeps it: not the reading's spare room as well
       state = bytes.contains('\0') ? IniFileState::kNotText : IniFileState::kText;
     }
   }
@@ -315,7 +324,7 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
     const QByteArray keyLine = (EscapeIniName(w.key) + u'=' + w.value).toUtf8() + p.eol;
     const Section* sec = nullptr;
     if (const Key* k = Find(p, w.section, w.key, &sec)) {
-      replaced[k->line] = (k->rawName + u'=' + w.value).toUtf8() + LineEnding(p.lines[size_t(k->line)]);
+      replaced[k->line] = (k->rawName + u'=' + w.value).toUtf8();  // its line's own ending follows
       continue;
     }
     const QString id = fs + u'\n' + fk;
@@ -345,12 +354,14 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
     if (!out.isEmpty() && !out.endsWith('\n')) out += p.eol;
     out += line;
   };
-  for (qsizetype i = 0; i < qsizetype(p.lines.size()); ++i) {
-    const auto r = replaced.find(i);
-    out += r != replaced.end() ? QByteArrayView(r->second) : p.lines[size_t(i)];
+  ForEachLine(p.bytes, [&](qsizetype i, QByteArrayView line) {
+    if (const auto r = replaced.find(i); r != replaced.end())
+      out += r->second + LineEnding(line);
+    else
+      out += line;
     if (auto it = after.find(i); it != after.end())
       for (const QByteArray& l : it->second) put(l);
-  }
+  });
   for (const NewSection& n : added) {
     put(n.header);
     for (const QByteArray& l : n.keys) put(l);

@@ -9,6 +9,14 @@
 #include <sys/resource.h>
 
 #include <csignal>
+#include <cstddef>
+
+#include <malloc.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer's own count: its allocator does not fill mallinfo2.
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
 
 #include "support/log_capture.h"
 #include "support/temp_folder.h"
@@ -238,6 +246,51 @@ TEST(Ini, AFileOver64MiBIsNeitherReadNorReplaced) {
   EXPECT_EQ(QFileInfo(file).size(), 64LL * 1024 * 1024 + 1);
   ASSERT_TRUE(QFile::resize(file, 64LL * 1024 * 1024));  // 64 MiB itself is read
   EXPECT_EQ(ReadIni(file, "Main", "StartPath"), "/music");
+}
+
+// Bytes the heap holds now (the cache keeps what a read parsed).
+std::size_t HeapInUse() {
+#if defined(__SANITIZE_ADDRESS__)
+  return __sanitizer_get_current_allocated_bytes();
+#else
+  return mallinfo2().uordblks;
+#endif
+}
+
+// A theme.ini from outside may repeat one line millions of times or hold one endless value:
+// what is kept of a read file stays near its bytes, and the reads are unchanged.
+TEST(Ini, AFileOfRepeatsOrOneLongValueKeepsNoMoreThanItsBytes) {
+  constexpr int kBytes = 1024 * 1024;
+  const auto repeated = [](QByteArray head, const QByteArray& line) {
+    while (head.size() + line.size() <= kBytes) head += line;
+    return head;
+  };
+  struct {
+    const char* name;
+    QByteArray file;
+    const char* section;
+    const char* key;
+    QString expected;
+  } cases[] = {
+      {"blank lines", repeated("[s]\nk=1\n", "\n"), "s", "k", "1"},
+      {"one key again and again", repeated("[s]\nk=1\n", "K=2\n"), "s", "k", "1"},
+      {"one section again and again", repeated("[s]\nk=1\n", "[S]\nj=2\n"), "s", "j", ""},
+      {"one long value", "[s]\nk=" + QByteArray(kBytes, 'v') + "\n", "s", "k", QString(254, u'v')},
+  };
+  TempFolder dir;
+  for (const auto& c : cases) {
+    const QString path = dir.write("big.ini", c.file);
+    ClearIniCache();
+    const std::size_t before = HeapInUse();
+    EXPECT_EQ(ReadIni(path, c.section, c.key), c.expected) << c.name;
+    const std::size_t kept = HeapInUse() - before;
+    EXPECT_LT(kept, std::size_t(c.file.size()) * 3 / 2) << c.name << ": " << kept << " bytes kept";
+    ClearIniCache();
+  }
+  // A write keeps the line ending of the key it replaces and every line after it.
+  const QString path = dir.write("w.ini", "[s]\r\nk=1\r\n[s]\r\nk=2\n\n");
+  ASSERT_TRUE(WriteIni(path, "s", "k", "3"));
+  EXPECT_EQ(dir.read("w.ini"), "[s]\r\nk=3\r\n[s]\r\nk=2\n\n");
 }
 
 }  // namespace
