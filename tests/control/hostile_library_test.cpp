@@ -197,6 +197,20 @@ TEST(HostileLibrary, NamesOfEveryKind) {
   EXPECT_EQ(ReadPlayCount(program, "c=d.mp3"), 1);
   EXPECT_EQ(ReadPlayCount(program, "g\nh.mp3"), 1);
   EXPECT_EQ(ReadPlayCount(program, jb.Music("names/x|y=z")), 1);
+  // In play-count order the counts are found under those names: a track chosen twice comes
+  // first, every other entry was chosen once.
+  jb.Visit("names");
+  ASSERT_TRUE(jb.Confirm("c=d.mp3"));
+  jb.f().playCounts.Flush();
+  ASSERT_TRUE(WriteFolderOption(program, s.folders.CurrentPath, "Order", "playcount"));
+  ClearIniCache();
+  jb.Relist();
+  EXPECT_EQ(s.folders.CurrentOrder, "playcount");
+  ASSERT_EQ(ListedNames(s).size(), expected.size());
+  EXPECT_EQ(ListedNames(s).front(), "c=d.mp3");
+  EXPECT_EQ(s.list.List_List.front().SortKey, "0999998");
+  for (size_t e = 1; e < s.list.List_List.size(); ++e)
+    EXPECT_EQ(s.list.List_List[e].SortKey, "0999999") << s.list.List_List[e].Name.toStdString();
 
   // The queue saved and loaded again: every entry a playlist line can hold (not the two
   // tracks and the folder's track whose paths hold a line break), each path exactly; a title
