@@ -17,18 +17,7 @@ using test::ActionJukebox;
 
 // Puts the command cursor on the entry of `word` with the choice `value` current.
 void Select(ActionJukebox& jb, const QString& word, const QString& value = {}) {
-  CommandTable& c = jb.s().command;
-  for (int g = 1; g < int(c.Entries.size()); ++g)
-    for (int i = 1; i < int(c.Entries[size_t(g)].size()); ++i) {
-      CommandEntry& e = c.Entries[size_t(g)][size_t(i)];
-      if (e.CommandName != word) continue;
-      c.CommandCurrentId = std::int16_t(g);
-      c.CommandCurrentIndex = std::int16_t(i);
-      for (int v = 1; v < kCommandChoices; ++v)
-        if (!value.isEmpty() && e.CommandChoiceValue[size_t(v)] == value) e.CommandChoiceCurrent = std::int16_t(v);
-      return;
-    }
-  ADD_FAILURE() << "no command " << word.toStdString();
+  if (!test::SelectCommand(jb.s().command, word, value)) ADD_FAILURE() << "no command " << word.toStdString();
 }
 
 QString ConfigKey(ActionJukebox& jb, const char* key) { return ReadIni(jb.f().ConfigIni(), "Main", key); }

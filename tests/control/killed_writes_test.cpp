@@ -39,21 +39,6 @@ void ConfirmCell(Form_Main& f, const QString& name) {
   }
 }
 
-// The command cursor on the entry of `word`, its current choice the one of `value`.
-void ChooseCommand(Form_Main& f, const QString& word, const QString& value) {
-  CommandTable& t = f.state.command;
-  for (int g = 1; g < int(t.Entries.size()); ++g)
-    for (int i = 1; i < int(t.Entries[size_t(g)].size()); ++i) {
-      CommandEntry& e = t.Entries[size_t(g)][size_t(i)];
-      if (e.CommandName != word) continue;
-      t.CommandCurrentId = std::int16_t(g);
-      t.CommandCurrentIndex = std::int16_t(i);
-      for (int v = 1; v < kCommandChoices; ++v)
-        if (e.CommandChoiceValue[size_t(v)] == value) e.CommandChoiceCurrent = std::int16_t(v);
-      return;
-    }
-}
-
 // Two full queues of long names, saved in turn (paths need not exist to be saved).
 std::vector<SavedPlaylistEntry> SavedList(const QString& music, int which) {
   std::vector<SavedPlaylistEntry> list;
@@ -70,11 +55,11 @@ const bool kSavers = [] {
     ClearQueue(c.f.state.queue);  // a full queue would count nothing more
   });
   test::AddSaver("order", [](SavingChild& c, int i) {
-    ChooseCommand(c.f, "order", i % 2 ? "playcount" : "alpha");
+    test::SelectCommand(c.f.state.command, "order", i % 2 ? "playcount" : "alpha");
     ValiderCommand(c.f);
   });
   test::AddSaver("managecoin", [](SavingChild& c, int i) {
-    ChooseCommand(c.f, "generalmanagecoin", i % 2 ? "true" : "false");
+    test::SelectCommand(c.f.state.command, "generalmanagecoin", i % 2 ? "true" : "false");
     ValiderCommand(c.f);
   });
   test::AddSaver("playlist", [](SavingChild& c, int i) {

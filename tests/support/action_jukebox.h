@@ -25,6 +25,22 @@
 
 namespace melodeck::test {
 
+// Puts the command cursor on the entry of `word`, with the choice `value` current (none given:
+// the current choice stays); false when no entry has that word.
+inline bool SelectCommand(CommandTable& c, const QString& word, const QString& value = {}) {
+  for (int g = 1; g < int(c.Entries.size()); ++g)
+    for (int i = 1; i < int(c.Entries[size_t(g)].size()); ++i) {
+      CommandEntry& e = c.Entries[size_t(g)][size_t(i)];
+      if (e.CommandName != word) continue;
+      c.CommandCurrentId = std::int16_t(g);
+      c.CommandCurrentIndex = std::int16_t(i);
+      for (int v = 1; v < kCommandChoices; ++v)
+        if (!value.isEmpty() && e.CommandChoiceValue[size_t(v)] == value) e.CommandChoiceCurrent = std::int16_t(v);
+      return true;
+    }
+  return false;
+}
+
 class ActionJukebox {
  public:
   // `main` adds lines to config.ini's [Main]; `files` writes into the program folder (the
