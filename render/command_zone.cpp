@@ -95,9 +95,10 @@ void DrawCommandList(JukeboxState& s, JukeboxScreen& screen) {
   BoxCopy(screen.Picture_Main, list, {kListMargin, window.fromY, w, window.height},
           PlaceDesign(t, {x, y, w, window.height}));
   if (s.zone.CurrentZone != QLatin1String("command")) return;
-  const int r = s.skins.PngCommandListbox.Height();
-  BoxCopy(screen.Picture_Main, screen.Picture_CommandHilight, {kListMargin, window.cursorFromY, w, r},
-          PlaceDesign(t, {x, y + window.cursorToY, w, r}));
+  // The cursor row as far as it lies in the list window: a command.png lower than a row, or
+  // none, leaves no room for it, and it must not land on the block above.
+  const CommandRowPlace cursor = CommandRowOnScreen(s, screen, s.command.CommandCurrentIndex);
+  BoxCopy(screen.Picture_Main, screen.Picture_CommandHilight, cursor.from, cursor.to);
 }
 
 }  // namespace

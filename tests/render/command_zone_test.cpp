@@ -224,5 +224,23 @@ TEST(CommandZone, FocusBackgroundOfAThemeWithoutCommandPng) {
   EXPECT_EQ(BlockProbe(f, 477, 357), kFocusBlock);
 }
 
+// A command.png lower than a row, or none: the cursor row stays inside the list window, never
+// on the block above.
+TEST(CommandZone, CursorRowStaysInsideTheListWindow) {
+  for (const int blockHeight : {0, 30}) {
+    ScreenFixture f;
+    SolidCommandZone(f);
+    if (blockHeight == 0)
+      f.s.skins.PngCommand.DestroyDIB();
+    else
+      test::SolidSkin(f.s.skins.PngCommand, 480, blockHeight, kBlock);
+    f.s.zone.CurrentZone = "command";
+    DrawCommandZone(f.s, f.screen);
+    for (const int y : {-20, -5, 1})
+      EXPECT_NE(BlockProbe(f, 100, y), kListCursor) << blockHeight << " at " << y;
+    if (blockHeight == 30) EXPECT_EQ(BlockProbe(f, 100, 7 + 5), kListCursor);  // the part inside
+  }
+}
+
 }  // namespace
 }  // namespace melodeck
