@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLocale>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTimer>
 
 #include <set>
@@ -67,6 +68,13 @@ struct Watch {
 QByteArray FileBytes(const QString& path) {
   QFile f(path);
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The log lines that say something went wrong.
+QStringList Complaints(const QStringList& log) {
+  static const QRegularExpression words(
+      "impossible|illisible|Echec|invalide|inconnu|refuse|inutilisable|Probl|incorrect|pleine|limitee|maximal");
+  return log.filter(words);
 }
 
 bool QueuePlayedOut(const JukeboxState& s, int count) {
@@ -184,6 +192,7 @@ TEST(PatronByKeys, TwoCoinsAnAlbumThreeTracksPlayedOutBackAndQuit) {
   p.Key(Qt::Key_Escape);
   EXPECT_TRUE(p.f().Quitting());
   EXPECT_EQ(p.jb.LogMessages().last(), " Fin ");
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 // A folder of 25 tracks, two pages of the zone list, long enough that none ends by itself
@@ -291,6 +300,7 @@ TEST(PatronByTouch, CoinsPagesNineTracksDoubleClickDragNextBackAndQuit) {
   ASSERT_GT(quit, 0);
   p.Tap(CommandRowOnScreen(s, p.f().screen, quit).to);
   EXPECT_TRUE(p.f().Quitting());
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 // The queue saved under a name typed on the on-screen keyboard, then loaded back.
@@ -364,6 +374,7 @@ TEST(PatronSavedPlaylist, SavedByTheKeyboardLoadedBackByteForByte) {
   EXPECT_EQ(s.folders.CurrentPath, p.Music("Spoken Word"));
   EXPECT_EQ(FileBytes(file), expected);  // loading writes nothing
   p.Shot("session-playlist-3-loaded");
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 // The on-screen keyboard by keys: its selection moved onto a key with the arrow keys.
@@ -420,6 +431,7 @@ TEST(PatronSavedPlaylist, NamedByKeysWhileACoinDrops) {
   // The jukebox hears its keys again.
   p.Key(Qt::Key_Insert);
   EXPECT_EQ(s.queue.Credits, 3);
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 // The settings window from the command zone: the orientation and the coin key changed, OK.
@@ -501,6 +513,7 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   EXPECT_EQ(s.queue.Credits, 1);
   p.Key(Qt::Key_Insert);
   EXPECT_EQ(s.queue.Credits, 1);
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 // A missing and a corrupt track in the middle of the queue: both are skipped with a log line,
@@ -541,9 +554,10 @@ TEST(PatronFailingTracks, AMissingAndACorruptTrackMidQueueAreSkipped) {
     return QueuePlayedOut(s, 4);
   }));
   EXPECT_EQ(w.started, (std::vector<int>{1, 4}));
-  const QStringList log = p.LogSince(lines);
-  EXPECT_TRUE(log.contains(" : Lecture impossible : " + p.Music(kAlbum + "/" + kAlbumTracks[1]))) << log.join('\n');
-  EXPECT_TRUE(log.contains(" : Lecture impossible : " + p.Music(kAlbum + "/" + kAlbumTracks[2]))) << log.join('\n');
+  // Those two lines, written while the queue played, are the log's only complaints.
+  EXPECT_EQ(Complaints(p.LogSince(lines)),
+            (QStringList{" : Lecture impossible : " + p.Music(kAlbum + "/" + kAlbumTracks[1]),
+                         " : Lecture impossible : " + p.Music(kAlbum + "/" + kAlbumTracks[2])}));
   EXPECT_EQ(s.queue.PlaylistPlayed[1], 1);
   EXPECT_EQ(s.queue.PlaylistPlayed[2], 0);
   EXPECT_EQ(s.queue.PlaylistPlayed[3], 0);
@@ -556,6 +570,7 @@ TEST(PatronFailingTracks, AMissingAndACorruptTrackMidQueueAreSkipped) {
   EXPECT_EQ(s.queue.PlaylistCount, 5);
   EXPECT_TRUE(s.playback.IsPlaying);
   EXPECT_EQ(s.playback.NowPlayingTitle, kAlbumTracks[0]);
+  EXPECT_EQ(Complaints(p.jb.LogMessages()).size(), 2);
 }
 
 // Two videos, then a track cut to a third of its bytes and a whole one: each plays in turn,
@@ -635,6 +650,7 @@ TEST(PatronMixedQueue, TwoVideosATruncatedTrackAndAWholeOnePlayThrough) {
   p.Key(Qt::Key_Return);
   ASSERT_EQ(s.folders.CurrentPath, p.Music(kAlbum));
   for (int i = 0; i < 3; ++i) EXPECT_EQ(s.list.InfoTitre[size_t(i)], byCount[i]) << i;
+  EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 
 }  // namespace
