@@ -327,10 +327,17 @@ TEST(PatronSavedPlaylist, SavedByTheKeyboardLoadedBackByteForByte) {
   bool opened = false;
   test::WhenModal<Form_KeyBoard>([&](Form_KeyBoard& d) {
     opened = true;
-    for (char c : {'J', 'A', 'Z', 'Z'}) EXPECT_TRUE(test::TouchKeyboardKey(d, c)) << c;
+    // Taps a quarter of a key's width apart in turn, so that the two Z make two presses.
+    const auto tap = [&d](int code, int shift) {
+      QPoint at;
+      ASSERT_TRUE(test::KeyboardKeyCentre(d, code, &at)) << code;
+      Patron::TapOn(d.Picture_Keyboard, at + QPoint(shift, 0));
+    };
+    int shift = 0;
+    for (char c : {'J', 'A', 'Z', 'Z'}) tap(c, shift ^= 8);
     typed = s.keyboard.KeyboardText;
     Patron::Shot("session-playlist-1-keyboard", d.grab().toImage());
-    EXPECT_TRUE(test::TouchKeyboardKey(d, 13));
+    tap(13, 0);
   });
   const int lines = p.LogSize();
   p.Tap(p.PlaylistButton(t.BlockPlaylistBtnSave));

@@ -8,18 +8,25 @@
 
 namespace melodeck::test {
 
-// Touches the middle of the key of code `code` where the keyboard draws it; false when the
-// keyboard has no such key.
-inline bool TouchKeyboardKey(Form_KeyBoard& d, int code) {
+// Where the keyboard draws the middle of the key of code `code`, in Picture_Keyboard's pixels;
+// false when the keyboard has no such key.
+inline bool KeyboardKeyCentre(const Form_KeyBoard& d, int code, QPoint* at) {
   for (int L = 1; L <= d.layout.KeyNbLines; ++L)
     for (int C = 1; C <= d.layout.KeyNbCols[size_t(L)]; ++C) {
       const KeyboardKey& k = d.layout.Key(L, C);
       if (k.KeyKey != code) continue;
-      const QPoint at(int((k.KeyX + k.KeyW / 2) * d.KeyboardScale), int((k.KeyY + k.KeyH / 2) * d.KeyboardScale));
-      QTest::mouseClick(&d.Picture_Keyboard, Qt::LeftButton, {}, at);
+      *at = QPoint(int((k.KeyX + k.KeyW / 2) * d.KeyboardScale), int((k.KeyY + k.KeyH / 2) * d.KeyboardScale));
       return true;
     }
   return false;
+}
+
+// A mouse click on the middle of that key.
+inline bool TouchKeyboardKey(Form_KeyBoard& d, int code) {
+  QPoint at;
+  if (!KeyboardKeyCentre(d, code, &at)) return false;
+  QTest::mouseClick(&d.Picture_Keyboard, Qt::LeftButton, {}, at);
+  return true;
 }
 
 }  // namespace melodeck::test

@@ -132,6 +132,13 @@ class Patron {
     QTest::touchEvent(f().windowHandle(), touchScreen()).press(0, inWindow);
     QTest::touchEvent(f().windowHandle(), touchScreen()).release(0, inWindow);
   }
+  // A finger's tap at `at` of `widget`, in the window that shows it.
+  static void TapOn(QWidget& widget, QPoint at) {
+    QWidget* top = widget.window();
+    const QPoint inWindow = widget.mapTo(top, at);
+    QTest::touchEvent(top->windowHandle(), touchScreen()).press(0, inWindow);
+    QTest::touchEvent(top->windowHandle(), touchScreen()).release(0, inWindow);
+  }
   // A finger pressed at `from`, moved to `to` and lifted there.
   void Drag(QPoint from, QPoint to) {
     QWindow* w = f().windowHandle();
