@@ -104,10 +104,11 @@ int WriteAlbums(const Options& o, const QString& music, QString* why) {
         return -1;
       }
     }
-    // Every seventh album holds one file that does not play, each of another kind.
-    if (a % 7 == 3) {
-      const QString stem = dir + "/" + Two(n + 1) + " - " + artist + " - Broken";
-      switch ((a / 7) % 4) {
+    // Every fifth album holds one file that does not play, each of another kind, first in its
+    // folder: where the cursor stands when the patron comes in.
+    if (a % 5 == 3) {
+      const QString stem = dir + "/00 - " + artist + " - Broken";
+      switch ((a / 5) % 4) {
         case 0: {
           QByteArray noise(20000, 0);
           for (char& c : noise) c = char(rng.bounded(256));

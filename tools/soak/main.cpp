@@ -2,13 +2,15 @@
 // random patron presses keys and touches the screen every 100 ms, and reports what it saw.
 //
 //   melodeck-soak [--seconds N] [--tracks N] [--big-folder N] [--seed S] [--screen WxH]
-//                 [--folder DIR] [--keep] [--report FILE] [--source DIR]
+//                 [--folder DIR] [--keep] [--no-trim] [--report FILE] [--source DIR]
 //     --seconds N     how long the patron plays (default 60)
 //     --tracks N      one-second tracks in album folders, besides the demo library and a few
 //                     files that cannot play (default 300)
 //     --big-folder N  the start folder holds N tracks with tag covers instead (links to one)
 //     --folder DIR    the program folder to write (default: a new one under /tmp, removed
 //                     at the end unless --keep)
+//     --no-trim       the resident set as it is, with the freed memory glibc keeps in its
+//                     heap (by default the jukebox gives it back before each sample)
 //
 // The jukebox runs in a child process; this process watches it from outside. It ends with
 // status 1 on a crash, a hang (no repaint of the screen for 5 s), InputBusy stuck (set outside
@@ -53,7 +55,7 @@ constexpr double kGrowthLimit = 0.10;
 int Usage() {
   std::fprintf(stderr,
                "usage: melodeck-soak [--seconds N] [--tracks N] [--big-folder N] [--seed S] [--screen WxH]\n"
-               "                     [--folder DIR] [--keep] [--report FILE] [--source DIR]\n");
+               "                     [--folder DIR] [--keep] [--no-trim] [--report FILE] [--source DIR]\n");
   return 2;
 }
 
@@ -153,6 +155,7 @@ int main(int argc, char** argv) {
     else if (a == "--source" && more) o.sourceDir = value();
     else if (a == "--report" && more) reportPath = value();
     else if (a == "--keep") keep = true;
+    else if (a == "--no-trim") o.trim = false;
     else if (a == "--screen" && more) {
       const QStringList wh = value().split('x');
       o.width = wh.value(0).toInt(&ok);
@@ -247,7 +250,8 @@ int main(int argc, char** argv) {
   line(QStringLiteral("melodeck-soak: %1").arg(verdict.isEmpty() ? QStringLiteral("PASS") : "FAIL: " + verdict));
   line(QStringLiteral("run: %1 s asked, %2 s run, seed %3, screen %4x%5, %6")
            .arg(o.seconds).arg(samples.empty() ? 0 : samples.back().ms / 1000.0, 0, 'f', 1).arg(o.seed)
-           .arg(o.width).arg(o.height).arg(heap ? "AddressSanitizer build" : "plain build"));
+           .arg(o.width).arg(o.height)
+           .arg(heap ? "AddressSanitizer build" : o.trim ? "plain build, freed heap given back" : "plain build, untrimmed"));
   line(o.bigFolder > 0 ? QStringLiteral("library: a start folder of %1 tracks with tag covers").arg(o.bigFolder)
                        : QStringLiteral("library: %1 one-second tracks in album folders, the demo library, %2 files that cannot play")
                              .arg(o.tracks).arg(shared.corrupt.load()));

@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -37,9 +39,20 @@ namespace {
 
 constexpr int kStepMs = 100;
 constexpr int kQuitRetryMs = 300;
+constexpr std::int64_t kTrimMs = 1000;
 
 void Fail(Shared& shared, const QString& why) {
   std::snprintf(shared.failure, sizeof shared.failure, "%s", why.toUtf8().constData());
+}
+
+// Gives the heap pages that hold only freed blocks back to the system, so that the resident
+// set measures what the jukebox uses: glibc keeps freed memory of a long run (theme reloads,
+// page-turn frames) in its heap, and the resident set then grows by what it keeps, not by
+// what the jukebox holds. Once a second, from the window thread; a few milliseconds.
+void TrimHeap() {
+#if defined(__GLIBC__) && !defined(MELODECK_SOAK_ASAN)
+  malloc_trim(0);
+#endif
 }
 
 std::int64_t HeapBytes() {
@@ -261,6 +274,7 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
   InputStream patron(f, o, shared);
   FileRemover remover(o, shared);
   const std::int64_t end = NowMs() + std::int64_t(o.seconds) * 1000;
+  std::int64_t nextTrim = 0;
   int lastPlaying = 0;
   QString lastPath;
   QTimer step;
@@ -270,6 +284,10 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
     JukeboxState& s = f.state;
     const std::int64_t now = NowMs();
     shared.heapBytes = HeapBytes();
+    if (o.trim && now >= nextTrim) {
+      TrimHeap();
+      nextTrim = now + kTrimMs;
+    }
     const PlaybackState& p = s.playback;
     if (p.IsPlaying && (s.queue.PlaylistPlaying != lastPlaying || p.NowPlayingPath != lastPath)) {
       ++shared.played;

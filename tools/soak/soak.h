@@ -14,6 +14,7 @@ struct Options {
   int seconds = 60;          // the time the input stream runs
   int tracks = 300;          // one-second tracks of the generated library
   int bigFolder = 0;         // > 0: the start folder holds this many tracks with tag covers instead
+  bool trim = true;          // the jukebox gives freed heap pages back before each memory sample
   quint32 seed = 1;          // the input stream and the library
   QString folder;            // the scratch program folder
   QString sourceDir;         // the source tree (themes/default, demo/library)
