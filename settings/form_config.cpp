@@ -184,6 +184,17 @@ Form_Config::Form_Config(JukeboxState& state, VideoWindowHost* videoWindow, QWid
   connect(Command_Cancel, &QPushButton::clicked, this, [this] { Command_Cancel_Click(); });
 }
 
+// Escape closes the window, but not when it repeats: a key held in the key capture goes on
+// repeating here once the capture has closed, and Escape held to assign it must not throw
+// the edits away.
+void Form_Config::keyPressEvent(QKeyEvent* event) {
+  if (event->isAutoRepeat() && event->matches(QKeySequence::Cancel)) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
 void Form_Config::BuildPositionRow(QWidget* frame, int y, const QString& prefix) {
   int x = 4;
   for (const char* key : {"Left", "Top", "Width", "Height"}) {

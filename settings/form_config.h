@@ -108,6 +108,9 @@ class Form_Config : public QDialog {
   QPushButton* Command_OK;
   cAlphaImage ZoneListImage;
 
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
  private:
   void BuildGeneral(QWidget* frame);
   void BuildTrackList(QWidget* frame);

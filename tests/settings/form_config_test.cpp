@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QKeyEvent>
 #include <QRadioButton>
 #include <QTest>
 
@@ -340,6 +342,22 @@ TEST_F(FormConfigTest, KeyRowCaptureShowsTheActionAndKeepsTheCodeUntilOk) {
   EXPECT_EQ(f->settings().KeyAssignValues[14], "78");
   EXPECT_EQ(f->Label_KeyValue[5]->text(), "ESCAPE");  // the other rows as they were
   EXPECT_EQ(program.read("config.ini"), before);
+}
+
+// Escape held to assign it goes on repeating into the window once the capture has closed.
+TEST_F(FormConfigTest, EscapeHeldInTheKeyCaptureKeepsTheWindowOpen) {
+  const QString music = program.file("music");
+  QDir().mkpath(music);
+  WriteConfig("[Main]\nStartPath=" + music.toUtf8() + "\n[Key]\nQuitter=81\n");
+  auto f = Open();
+  PressInCapture(Qt::Key_Escape);
+  Click(f->Command_KeyAssign[8]);
+  ASSERT_EQ(f->Label_KeyValue[8]->text(), "ESCAPE");
+  QKeyEvent repeated(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+  QApplication::sendEvent(f.get(), &repeated);
+  ASSERT_TRUE(f->isVisible());
+  Click(f->Command_OK);
+  EXPECT_EQ(ReadIni(ConfigIni(), "Key", "Quitter"), "27");
 }
 
 TEST_F(FormConfigTest, SelectTakesThePickedFolderAndCancelKeepsTheRedMark) {
