@@ -91,6 +91,14 @@ QFont CellFontFor(const QWidget* editor, const QString& text, int margins) {
   return font;
 }
 
+// A cell's key list: its names, in a font that fits its box as far as it can, and whole in a
+// tip, since a long list shows only its beginning.
+void ShowKeyList(QLabel* label, const QString& names) {
+  label->setText(names);
+  label->setToolTip(names);
+  label->setFont(CellFontFor(label, names, 0));
+}
+
 }  // namespace
 
 KeyComboLabel::KeyComboLabel(QWidget* parent) : QLabel(parent) {
@@ -532,7 +540,7 @@ void Form_Config::ShowCellEditors(int count, double sx, double sy) {
         text->hide();
         text->clear();
         label->hide();
-        label->clear();
+        ShowKeyList(label, QString());
         label->tag.clear();
         continue;
       }
@@ -548,8 +556,7 @@ void Form_Config::ShowCellEditors(int count, double sx, double sy) {
       text->end(false);
       const CellBox& t = c.Titre;
       label->setGeometry(place(t.X * sx, t.Y * sy, t.W * sx, t.H * sy));
-      label->setText(KeyListCaption(c.Keys));
-      label->setFont(CellFontFor(label, label->text(), 0));
+      ShowKeyList(label, KeyListCaption(c.Keys));
       label->tag = c.Keys;
       button->show();
       text->show();
@@ -562,18 +569,17 @@ void Form_Config::Command_ZoneList_Click(CellSide side, int Index) {
   if (code <= -1) return;
   KeyComboLabel* label = Label_ZoneList[size_t(side)][size_t(Index)];
   if (label->text().isEmpty()) {
-    label->setText(KeyName(code));
+    ShowKeyList(label, KeyName(code));
     label->tag = QString::number(code);
   } else {
-    label->setText(label->text() + QStringLiteral(" + ") + KeyName(code));
+    ShowKeyList(label, label->text() + QStringLiteral(" + ") + KeyName(code));  // a longer list still fits
     label->tag += u'|' + QString::number(code);
   }
-  label->setFont(CellFontFor(label, label->text(), 0));  // a longer list still fits its box
 }
 
 void Form_Config::Label_ZoneList_DblClick(CellSide side, int Index) {
   KeyComboLabel* label = Label_ZoneList[size_t(side)][size_t(Index)];
-  label->clear();
+  ShowKeyList(label, QString());
   label->tag.clear();
 }
 

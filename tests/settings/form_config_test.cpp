@@ -255,6 +255,14 @@ TEST_F(FormConfigTest, CellEditorsTooLowForTheirFontGetASmallerOneAndShowTheLabe
   ASSERT_EQ(keys->text(), "[AP] + 1 + PAGE DOWN");
   EXPECT_LT(keys->font().pixelSize(), before);
   EXPECT_LE(QFontMetrics(keys->font()).horizontalAdvance(keys->text()), keys->width());
+  // Too long for the box even in the smallest font: the whole list is in the tip.
+  for (Qt::Key key : {Qt::Key_F5, Qt::Key_Home}) {
+    PressInCapture(key);
+    Click(f->Command_ZoneList[0][0]);
+  }
+  EXPECT_EQ(keys->toolTip(), "[AP] + 1 + PAGE DOWN + F5 + HOME");
+  QTest::mouseDClick(f->Label_ZoneList[0][0], Qt::LeftButton);
+  EXPECT_EQ(keys->toolTip(), "");
   const QLineEdit* label = f->Text_ZoneList[0][0];
   EXPECT_EQ(label->font().pixelSize(), 12);  // high enough: the font as it is
   EXPECT_EQ(label->cursorPosition(), 5);     // the end, where the cells' labels differ
