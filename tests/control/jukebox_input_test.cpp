@@ -164,6 +164,42 @@ TEST(JukeboxByTouch, CoinsFolderTwoTracksTapDoubleClickBackAndQuit) {
   EXPECT_TRUE(p.f().Quitting());
 }
 
+// The other block layout (the queue above the main block), on both screens: the coin box, the
+// queue rows and the buttons of both blocks answer a touch where they are drawn now.
+TEST(JukeboxByTouch, VerticalLayoutBlocksAnswerWhereTheyAreDrawn) {
+  for (const DisplayMode size : {DisplayMode{1920, 1080, 24}, DisplayMode{1280, 1024, 24}}) {
+    const std::string name = std::to_string(size.width);
+    Patron p("tactilemode=true\nOrientation=vertical", size);
+    JukeboxState& s = p.s();
+    const ThemeModel& t = s.theme;
+    ASSERT_LT(t.BlockPlaylistY, t.BlockMainY) << name;
+    p.Touch(p.CoinBox());
+    p.Touch(p.CoinBox());
+    EXPECT_EQ(s.queue.Credits, 2) << name;
+    p.Touch(p.Cell(1, 2));
+    p.Touch(p.Cell(1, 1));
+    p.Touch(p.Cell(1, 2));
+    ASSERT_EQ(s.queue.PlaylistCount, 2) << name;
+
+    // The second row by a tap, then moved up by the queue's up button.
+    const PixelRect box = QueueBoxRect(s);
+    const int rowH = ToPixel(PlaylistRowHeight(s.skins) * t.ScaleY);
+    p.Touch({box.x, box.y + rowH, box.w, rowH});
+    EXPECT_EQ(s.queue.PlaylistSelected, 2) << name;
+    p.Touch(p.PlaylistButton(t.BlockPlaylistBtnUp));
+    EXPECT_EQ(s.queue.PlaylistTitle[1], "02 - Melodeck - How to Choose.flac") << name;
+    p.Shot("vertical-" + QString::fromStdString(name) + "-queue");
+
+    // The main block's stop button, below the queue now: pressed, it stops the track and
+    // hands the focus to play.
+    const QPoint stop = Patron::Centre(PlaceInBlock(t, t.BlockMainX, t.BlockMainY, t.BlockMainBtnStop));
+    QTest::mousePress(p.surface(), Qt::LeftButton, {}, stop);
+    EXPECT_EQ(s.zone.CurrentButton, "play") << name;
+    QTest::mouseRelease(p.surface(), Qt::LeftButton, {}, stop);
+    EXPECT_EQ(s.zone.CurrentButton, "") << name;
+  }
+}
+
 // What input shows between two redraws, on both screens: the cursor after a move, the flash
 // of a typed code, the queue while a finger drags it. Each lands where the screen draws the same.
 TEST(InputScreens, CursorFlashAndDragWhereTheScreenDrawsThem) {
