@@ -3,7 +3,8 @@
 // redraw), against one RedrawJukebox of the same screen (cursor_move_x), and against the
 // redraw of a cursor moved without a key (cursor_move_over_moved_x): the redraw of a new
 // entry under the cursor also looks up its big cover. The page holds 20 tracks; with
-// `covers` they are copies of a demo track with a picture in its tags. Run by hand:
+// `covers` they are copies of a demo track with a picture in its tags; with `tracks` 10,000 the
+// folder is a big one, whose first double page is measured. Run by hand:
 //   build/release/bench/input_bench --benchmark_repetitions=5
 #include <benchmark/benchmark.h>
 
@@ -13,6 +14,10 @@
 #include <QTemporaryDir>
 
 #include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
 
 #include "bench/bench_files.h"
 #include "bench/interleaved.h"
@@ -25,9 +30,9 @@ namespace melodeck {
 namespace {
 
 // A started jukebox (keys as shipped, every zone and cover switch on) whose start folder holds
-// 20 tracks: the whole double page.
+// `tracks` tracks (20: the whole double page), last changed an hour ago as a library is.
 struct Jukebox {
-  explicit Jukebox(bool covers) {
+  Jukebox(bool covers, int tracks) {
     // The theme's font goes to a scratch fonts folder, never the user's.
     qputenv("XDG_DATA_HOME", QFile::encodeName(dir.path() + "/data"));
     const QString source = QStringLiteral(MELODECK_SOURCE_DIR);
@@ -35,13 +40,18 @@ struct Jukebox {
     const QString music = dir.path() + "/music";
     QDir().mkpath(music);
     const QString demo = source + "/demo/library/Aurora Lanes/Aurora Lanes - Night Drive/01 - Aurora Lanes - Neon Highway.mp3";
-    for (int i = 1; i <= 20; ++i) {
-      const QString track = music + QStringLiteral("/%1 - Artist - Title %1.mp3").arg(i, 2, 10, QLatin1Char('0'));
+    for (int i = 1; i <= tracks; ++i) {
+      const QString track = music + QStringLiteral("/%1 - Artist - Title %1.mp3").arg(i, 5, 10, QLatin1Char('0'));
       if (covers)
         QFile::copy(demo, track);
       else
         QFile(track).open(QIODevice::WriteOnly);
     }
+    timespec times[2];
+    clock_gettime(CLOCK_REALTIME, &times[0]);
+    times[0].tv_sec -= 3600;
+    times[1] = times[0];
+    utimensat(AT_FDCWD, QFile::encodeName(music).constData(), times, 0);
     QFile config(dir.path() + "/config.ini");
     config.open(QIODevice::WriteOnly);
     config.write("[Main]\nStartPath=" + music.toUtf8() +
@@ -72,10 +82,11 @@ struct Jukebox {
 };
 
 void BM_CursorMove(benchmark::State& state) {
-  Jukebox jb(state.range(0) != 0);
+  const int tracks = int(state.range(1));
+  Jukebox jb(state.range(0) != 0, tracks);
   Form_Main& f = *jb.form;
-  if (f.state.list.ZoneListPageCount != 1 || f.state.list.InfoType[19].isEmpty()) {
-    state.SkipWithError("the start folder is not one full double page");
+  if (f.state.list.ZoneListPageCount != (tracks + 19) / 20 || f.state.list.InfoType[19].isEmpty()) {
+    state.SkipWithError("the start folder does not begin with a full double page");
     return;
   }
   ZoneListState& l = f.state.list;
@@ -97,7 +108,7 @@ void BM_CursorMove(benchmark::State& state) {
   const double movedRedraw = state.counters["redraw_moved_ms"];
   if (movedRedraw > 0) state.counters["cursor_move_over_moved_x"] = state.counters["cursor_move_ms"] / movedRedraw;
 }
-BENCHMARK(BM_CursorMove)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->MinTime(2);
+BENCHMARK(BM_CursorMove)->Args({0, 20})->Args({1, 20})->Args({0, 10000})->Unit(benchmark::kMillisecond)->MinTime(2);
 
 }  // namespace
 }  // namespace melodeck

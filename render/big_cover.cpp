@@ -7,8 +7,10 @@ namespace melodeck {
 namespace {
 
 // The file `name` of `folder` as a normal file, letter case aside; "" when there is none.
-QString CoverFile(const QString& folder, const QString& name) {
-  const QString path = ResolveNoCase(folder, name);
+// The folder's listing is kept while the folder does not change: the cursor moves over the
+// same folder's entries again and again.
+QString CoverFile(JukeboxScreen& screen, const QString& folder, const QString& name) {
+  const QString path = screen.bigCoverFolders.FindFile(folder, name);
   return !path.isEmpty() && IsNormalFile(path) ? path : QString();
 }
 
@@ -35,13 +37,13 @@ void LookUpBigCover(JukeboxState& s, JukeboxScreen& screen, int e) {
   screen.Picture_BigCover.SetSize(0, 0);
 
   if (l.InfoType[size_t(e)] == QLatin1String("dir")) {
-    QString file = CoverFile(p, QStringLiteral("folder.jpg"));
-    if (file.isEmpty()) file = CoverFile(p, QStringLiteral("folder.png"));
+    QString file = CoverFile(screen, p, QStringLiteral("folder.jpg"));
+    if (file.isEmpty()) file = CoverFile(screen, p, QStringLiteral("folder.png"));
     source = !file.isEmpty() && LoadCoverFile(screen.BigCoverImage, file) ? 1 : 0;
     return;
   }
   const QString sibling = SiblingCoverName(p);
-  const QString file = CoverFile(ParentFolder(sibling), LastComponent(sibling));
+  const QString file = CoverFile(screen, ParentFolder(sibling), LastComponent(sibling));
   if (!file.isEmpty()) {
     // The image beside the file decides, even when it does not decode: the tags are not read.
     source = LoadCoverFile(screen.BigCoverImage, file) ? 1 : 0;

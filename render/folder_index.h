@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QHash>
+
+#include <cstdint>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -21,6 +23,10 @@ class FolderIndex {
   QString FindSibling(const QString& path, const QString& extension);
   // The folder's subfolders (names), in the order the system lists them.
   const QStringList& Subfolders(const QString& folder);
+  // The next look into `folder` lists it again.
+  void Forget(const QString& folder);
+  // The names listed so far, over all folders.
+  qsizetype Names() const { return names_; }
 
  private:
   struct Listing {
@@ -31,6 +37,23 @@ class FolderIndex {
   const Listing& ListingOf(const QString& folder);
 
   QHash<QString, Listing> listings_;
+  qsizetype names_ = 0;
+};
+
+// A FolderIndex kept from one look to the next, as the big cover of the entry under the cursor
+// uses it: a folder is listed again only once it has changed on disk (adding, removing or
+// renaming an entry changes the folder's modification time), so a cursor move in a folder of
+// thousands of tracks costs a stat, not a listing. A folder changed under two seconds ago is
+// not kept, as a file system with a coarse clock could hide a second change within the same
+// tick; nor are more than a bounded number of names.
+class KeptFolderIndex {
+ public:
+  // As FolderIndex::FindFile.
+  QString FindFile(const QString& folder, const QString& name);
+
+ private:
+  FolderIndex index_;
+  QHash<QString, std::int64_t> stamps_;  // folder -> its modification time (ns) when listed
 };
 
 }  // namespace melodeck

@@ -9,6 +9,7 @@
 #include "platform/surface/picture_box.h"
 #include "render/screen_copy.h"
 #include "render/cover_cache.h"
+#include "render/folder_index.h"
 #include "render/playlist_rows.h"
 
 namespace melodeck {
@@ -53,6 +54,8 @@ class JukeboxScreen {
   // The painters' own memory: covers ready to draw, and the queue rows the boxes draw from.
   CoverCache covers;
   PlaylistRows playlistRows;
+  // The folders the big cover looks into, kept while they do not change.
+  KeptFolderIndex bigCoverFolders;
 
   // The video window on a second monitor (keyboard/), or nullptr when there is none.
   VideoWindowHost* Form_Video = nullptr;

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "imaging/tag_writer.h"
 #include "imaging/tagged/tag_cover.h"
 #include "render/screen_fixture.h"
@@ -123,6 +128,51 @@ TEST(BigCover, EachLookUpEmptiesTheHoldersFirst) {
   f.s.preview.CoverSource = 2;
   LookUpBigCover(f.s, f.screen, 7);
   EXPECT_EQ(f.s.preview.CoverSource, 2);
+}
+
+// The folder's modification time an hour back, as a library's folders are: listings of it
+// are then kept from one lookup to the next.
+void Age(const QString& folder) {
+  timespec times[2];
+  clock_gettime(CLOCK_REALTIME, &times[0]);
+  times[0].tv_sec -= 3600;
+  times[1] = times[0];
+  ASSERT_EQ(utimensat(AT_FDCWD, QFile::encodeName(folder).constData(), times, 0), 0);
+}
+
+TEST(BigCover, CoversAddedOrRemovedLaterAreSeenByTheNextLookUp) {
+  ScreenFixture f;
+  f.folder.write("A/song.flac", "x");
+  f.folder.write("A/other.flac", "x");
+  f.folder.write("B/t.mp3", "x");
+  f.SetEntries(3, "file");
+  f.s.list.InfoPath[0] = f.folder.file("A/song.flac");
+  f.s.list.InfoPath[1] = f.folder.file("A/other.flac");
+  f.s.list.InfoType[2] = "dir";
+  f.s.list.InfoPath[2] = f.folder.file("B");
+  const auto source = [&f](int e) {
+    f.s.preview.CoverSource = 9;
+    LookUpBigCover(f.s, f.screen, e);
+    return f.s.preview.CoverSource;
+  };
+  Age(f.folder.file("A"));
+  Age(f.folder.file("B"));
+  EXPECT_EQ(source(0), 0);
+  EXPECT_EQ(source(2), 0);
+  // Covers put in place after the first lookups, with the cursor on other entries meanwhile.
+  f.folder.write("A/Song.JPG", Picture(Qt::green, "JPG"));
+  f.folder.write("B/folder.png", Picture(Qt::blue));
+  EXPECT_EQ(source(1), 0);
+  EXPECT_EQ(source(0), 1);
+  EXPECT_TRUE(Near(Held(f), Qt::green));
+  EXPECT_EQ(source(2), 1);
+  EXPECT_TRUE(Near(Held(f), Qt::blue));
+  // Taken away again from folders that look unchanged since (their time set back).
+  Age(f.folder.file("A"));
+  EXPECT_EQ(source(0), 1);
+  ASSERT_TRUE(QFile::remove(f.folder.file("A/Song.JPG")));
+  Age(f.folder.file("A"));
+  EXPECT_EQ(source(0), 0);
 }
 
 TEST(BigCover, FormatClassAndSiblingName) {
