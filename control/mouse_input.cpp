@@ -192,8 +192,12 @@ void Picture_Main_MouseDown(Form_Main& f, int Button, int Shift, float X, float 
     ProcessEventsOnce();
     f.screen.Picture_Main.Refresh();
     ProcessEventsOnce();
+    const int selected = s.queue.PlaylistSelected;
     ValiderMain(f);
     ValiderPlaylist(f);
+    // Previous and next move the selection with what plays: the queue box shows it from the
+    // touch copy, which must highlight that row now.
+    if (!f.Quitting() && s.queue.PlaylistSelected != selected) ComposePlaylistTmp(s, f.screen);
   }
   Leave(f, true);
 }

@@ -326,6 +326,34 @@ TEST(TouchQueue, DoubleClickStartsTheSelectedEntry) {
   EXPECT_TRUE(q.t.Playing(3));
 }
 
+// The main zone's previous and next buttons move the selection with what plays: the queue box,
+// drawn from its touch copy, highlights the entry now selected, not the one before.
+TEST(TouchQueue, PreviousAndNextButtonsMoveTheHighlightedRow) {
+  QueueDrag q(3);
+  JukeboxState& s = q.t.s();
+  const auto band = [&](const PictureBox& box, int k) {
+    return box.image().copy(0, (k - 1) * q.rowH, box.Width(), q.rowH);
+  };
+  const auto highlighted = [&](int k) {
+    const JukeboxScreen& screen = q.t.f().screen;
+    return band(screen.Picture_PlaylistTmp, k) == band(screen.Picture_PlaylistHilight, k);
+  };
+  StartEntry(q.t.f(), 1);
+  s.queue.PlaylistSelected = 1;
+  ComposePlaylistTmp(s, q.t.f().screen);
+  const QImage row2 = q.t.f().screen.Picture_Main.image().copy(q.box.x, q.box.y + q.rowH, q.box.w, q.rowH);
+  q.t.Tap(Centre(q.t.Main(s.theme.BlockMainBtnNext)));
+  ASSERT_TRUE(q.t.Playing(2));
+  EXPECT_EQ(s.queue.PlaylistSelected, 2);
+  EXPECT_TRUE(highlighted(2));
+  EXPECT_FALSE(highlighted(1));
+  EXPECT_NE(q.t.f().screen.Picture_Main.image().copy(q.box.x, q.box.y + q.rowH, q.box.w, q.rowH), row2);
+  q.t.Tap(Centre(q.t.Main(s.theme.BlockMainBtnPreview)));
+  ASSERT_TRUE(q.t.Playing(1));
+  EXPECT_TRUE(highlighted(1));
+  EXPECT_FALSE(highlighted(2));
+}
+
 TEST(TouchPress, DoubleTapOnACellConfirmsItOnce) {
   TouchJukebox t;
   JukeboxState& s = t.s();
