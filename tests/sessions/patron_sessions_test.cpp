@@ -578,6 +578,18 @@ TEST(PatronFailingTracks, AMissingAndACorruptTrackMidQueueAreSkipped) {
   EXPECT_TRUE(s.playback.IsPlaying);
   EXPECT_EQ(s.playback.NowPlayingTitle, kAlbumTracks[0]);
   EXPECT_EQ(Complaints(p.jb.LogMessages()).size(), 2);
+
+  // The window closed while the track plays: the program ends as by a quit, and the count of
+  // the track chosen just before is in stats.ini (the missing and the corrupt one counted too:
+  // they were chosen).
+  p.f().close();
+  EXPECT_TRUE(p.f().Quitting());
+  EXPECT_EQ(p.f().ExitStatus(), kExitQuit);
+  EXPECT_EQ(p.jb.LogMessages().last(), " : Fenetre fermee, fin du programme");
+  EXPECT_EQ(ReadPlayCount(s.ProgramFolder, kAlbumTracks[0]), 3);
+  EXPECT_EQ(ReadPlayCount(s.ProgramFolder, kAlbumTracks[1]), 1);
+  EXPECT_EQ(ReadPlayCount(s.ProgramFolder, kAlbumTracks[2]), 1);
+  EXPECT_EQ(ReadPlayCount(s.ProgramFolder, p.Music(kAlbum)), 5);
 }
 
 // Two videos, then a track cut to a third of its bytes and a whole one: each plays in turn,
