@@ -15,8 +15,6 @@
 #include "render/painters.h"
 #include "render/playback_view.h"
 
-#include <cmath>
-
 namespace melodeck {
 
 namespace {
@@ -74,9 +72,7 @@ void ShowRemainTime(Form_Main& f) {
       p.TrackLengthExact = exact;
     }
   }
-  // A video's time keeps its fraction until it is shown: its nearest whole second.
-  const double left = RemainingSeconds(p, &f.media);
-  p.RemainText = RemainTextOf(p.Video.VideoPosition ? std::nearbyint(left) : left);
+  p.RemainText = PlayingRemainText(p, &f.media);
   if (IsTrue(f.state.config.ShowMainZone)) DrawRemainTime(f.state, f.screen);
 }
 

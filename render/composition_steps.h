@@ -35,6 +35,11 @@ QString RemainTextOf(double remainingSeconds);
 // position is read again into TrackPosBytes / TrackPosSeconds on the way (media may be null).
 double RemainingSeconds(PlaybackState& p, MediaEngine* media);
 
+// RemainText of what plays, the one rule of the redraw and of the playback timer: audio in
+// whole seconds rounded down, a video to its nearest whole second (so the two never show
+// times a second apart); the position is read again on the way, as RemainingSeconds does.
+QString PlayingRemainText(PlaybackState& p, MediaEngine* media);
+
 // A box of the main block restored from main.png, then its text, centred, in the box's font.
 void DrawMainBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& style, const QString& text);
 

@@ -43,6 +43,12 @@ QString RemainTextOf(double remaining) {
   return QStringLiteral("%1:%2").arg(r / 60, 2, 10, QLatin1Char('0')).arg(r % 60, 2, 10, QLatin1Char('0'));
 }
 
+QString PlayingRemainText(PlaybackState& p, MediaEngine* media) {
+  const double left = RemainingSeconds(p, media);
+  // A video's time keeps its fraction until it is shown: its nearest whole second.
+  return RemainTextOf(p.Video.VideoPosition ? std::nearbyint(left) : left);
+}
+
 void DrawMainZone(JukeboxState& s, JukeboxScreen& screen) {
   const Configuration& c = s.config;
   if (c.ShowMainZone != QLatin1String("true")) return;
@@ -68,7 +74,7 @@ void DrawMainZone(JukeboxState& s, JukeboxScreen& screen) {
   if (s.config.ManageCoin == QLatin1String("true"))
     DrawMainBoxText(s, screen, t.BlockMainInsertCoin, QString::number(s.queue.Credits));
   PlaybackState& p = s.playback;
-  p.RemainText = p.IsPlaying ? RemainTextOf(RemainingSeconds(p, screen.media)) : QString();
+  p.RemainText = p.IsPlaying ? PlayingRemainText(p, screen.media) : QString();
   DrawMainBoxText(s, screen, t.BlockMainRemain, p.RemainText);
   BlockMainRedrawInfos(s, screen);
 }

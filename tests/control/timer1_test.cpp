@@ -4,6 +4,7 @@
 
 #include "control/playback.h"
 #include "model/video_window.h"
+#include "render/composition_steps.h"
 #include "support/playback_fixture.h"
 
 namespace melodeck {
@@ -252,6 +253,9 @@ TEST_F(Timer1Test, RemainingTimeTable) {
     Advance(c.at);
     ShowRemainTime(form());
     EXPECT_EQ(state().playback.RemainText, c.text) << c.file << " " << c.at;
+    // A full redraw in between shows the same time, not one a second apart.
+    DrawMainZone(state(), form().screen);
+    EXPECT_EQ(state().playback.RemainText, c.text) << "redrawn: " << c.file << " " << c.at;
   }
 }
 

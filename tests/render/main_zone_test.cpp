@@ -136,14 +136,15 @@ TEST(MainZone, RemainingTimeOfAudioAndVideo) {
   EXPECT_EQ(p.TrackPosBytes, std::int64_t(54.3 * 44100) * 4);
   EXPECT_NEAR(p.TrackPosSeconds, 54.3, 1e-4);
 
-  // A video takes its graph's times; past its end it shows 00:00.
+  // A video takes its graph's times, to the nearest second (125.7 s left), as the playback
+  // timer shows them; past its end it shows 00:00.
   auto video = std::make_shared<test::FakeMediaGraph>();
   video->file = "clip.avi";
   video->duration = 200;
   video->position = 74.3;
   p.Video.VideoPosition = video;
   DrawMainZone(f.s, f.screen);
-  EXPECT_EQ(p.RemainText, "02:05");
+  EXPECT_EQ(p.RemainText, "02:06");
   video->position = 201;
   DrawMainZone(f.s, f.screen);
   EXPECT_EQ(p.RemainText, "00:00");
