@@ -79,6 +79,9 @@ bool BassPlayFile(Form_Main& f, const QString& FileName) {
 
   if (IsVideoFile(FileName) ? StartVideo(f, FileName) : StartAudio(f, FileName)) return true;
   LogLine(QStringLiteral(" : Lecture impossible : ") + FileName);
+  // As an audio start hides it: the big view of an earlier video has nothing left to show
+  // and would stay over the screen, black.
+  f.screen.Picture_MainVideo.SetVisible(false);
   f.state.sounds.SoundNoCredit.Play();
   BassStopFile(f);
   return false;

@@ -78,20 +78,26 @@ TEST_F(PlaybackTest, FileThatCannotPlayIsLoggedAndLeavesNothingPlaying) {
   media.unplayable = {bad, badVideo};
   const QString cases[] = {jb.folder.file("missing.wav"), bad, badVideo, jb.folder.file("missing.mpg"), ""};
   int plays = 0;
-  for (const QString& file : cases) {
-    ASSERT_TRUE(BassPlayFile(f, File("ok.mp3")));  // something plays before
-    p.RemainText = "01:00";
-    p.Charging = 1;
-    EXPECT_FALSE(BassPlayFile(f, file)) << file.toStdString();
-    EXPECT_FALSE(p.IsPlaying);
-    EXPECT_EQ(p.BassChannel, 0u);
-    EXPECT_FALSE(p.Video.VideoControl || p.Video.VideoPosition || p.Video.VideoWindow);
-    EXPECT_EQ(p.RemainText, "");
-    EXPECT_EQ(p.Charging, 0);
-    EXPECT_EQ(Sounding(), 0);
-    EXPECT_EQ(NoCreditPlays(), ++plays);
-    EXPECT_EQ(jb.LogMessages().filter(" : Lecture impossible : " + file).size(), file.isEmpty() ? plays : 1);
-  }
+  // Something plays before: a track, or a video shown in the big view over the screen.
+  for (const QString& before : {QStringLiteral("ok.mp3"), QStringLiteral("ok.mp4")})
+    for (const QString& file : cases) {
+      ASSERT_TRUE(BassPlayFile(f, File(before)));
+      f.screen.Picture_MainVideo.SetVisible(p.Video.VideoWindow != nullptr);
+      p.RemainText = "01:00";
+      p.Charging = 1;
+      EXPECT_FALSE(BassPlayFile(f, file)) << file.toStdString();
+      EXPECT_FALSE(p.IsPlaying);
+      EXPECT_EQ(p.BassChannel, 0u);
+      EXPECT_FALSE(p.Video.VideoControl || p.Video.VideoPosition || p.Video.VideoWindow);
+      EXPECT_EQ(p.RemainText, "");
+      EXPECT_EQ(p.Charging, 0);
+      EXPECT_EQ(Sounding(), 0);
+      // Nothing to show: the big view does not stay over the screen, black.
+      EXPECT_FALSE(f.screen.Picture_MainVideo.Visible()) << before.toStdString() << " " << file.toStdString();
+      EXPECT_EQ(NoCreditPlays(), ++plays);
+      EXPECT_EQ(jb.LogMessages().filter(" : Lecture impossible : " + file).size(),
+                file.isEmpty() ? plays : before == "ok.mp3" ? 1 : 2);
+    }
   EXPECT_EQ(noCredit->calls.mid(0, 2), QStringList({"SetCurrentPosition 0", "Run"}));  // from its start
 }
 
