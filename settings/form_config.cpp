@@ -17,6 +17,7 @@
 #include "control/procedures.h"
 #include "model/video_window.h"
 #include "platform/fs/fs.h"
+#include "platform/ini/ini.h"
 #include "platform/log/log.h"
 #include "platform/picture/system_picture.h"
 #include "platform/toolkit/message_box.h"
@@ -475,8 +476,9 @@ void Form_Config::ShowStartPath(const QString& path) {
   startPath_ = path;
   Label_StartPath->setText(Label_StartPath->fontMetrics().elidedText(path, Qt::ElideMiddle, Label_StartPath->width()));
   Label_StartPath->setToolTip(path);
-  // A folder that is gone counts as none: the jukebox would not start on it.
-  const bool none = path.isEmpty() || !IsFolder(path);
+  // A folder that is gone counts as none: the jukebox would not start on it. So does one whose
+  // path config.ini cannot give back as it is (too long, blanks at an end).
+  const bool none = path.isEmpty() || !IsFolder(path) || !IniValueReadsBack(path);
   SetTextColour(Label12, none ? QColor(255, 0, 0) : QColor(0, 0, 0));
   Command_OK->setEnabled(!none);
 }

@@ -371,6 +371,12 @@ QByteArray ApplyWrites(const Parsed& p, const std::vector<IniWrite>& writes) {
 
 }  // namespace
 
+bool IniValueReadsBack(const QString& value) {
+  if (value.size() > kMaxValueChars || TrimBlanks(value).size() != value.size()) return false;
+  if (value.size() >= 2 && value.front() == u'"' && value.back() == u'"') return false;
+  return !value.contains(u'\n') && !value.contains(u'\r');
+}
+
 bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value) {
   return WriteIniBatch(file, {IniWrite{section, key, value}});
 }

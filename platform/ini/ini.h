@@ -28,6 +28,11 @@ QString ReadIni(const QString& file, const QString& section, const QString& key)
 // the name is empty or the value holds a line break.
 bool WriteIni(const QString& file, const QString& section, const QString& key, const QString& value);
 
+// Whether a value written now reads back as it is: no line break, no blanks at either end, no
+// enclosing pair of double quotes, at most 254 characters. A folder path that fails this would
+// be saved and then read as another folder.
+bool IniValueReadsBack(const QString& value);
+
 // Several keys of one file written in one atomic rewrite, in order (as if written one by one).
 struct IniWrite {
   QString section, key, value;

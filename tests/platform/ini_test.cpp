@@ -115,6 +115,22 @@ TEST(Ini, RefusesWhatWouldBreakTheFile) {
   EXPECT_EQ(dir.read("c.ini"), "[A]\nk=1\n");
 }
 
+// The check the settings window makes before it offers a folder for config.ini must say
+// exactly which values a write and a read give back unchanged.
+TEST(Ini, ValueReadsBackSaysWhatAWriteThenAReadGivesBack) {
+  TempFolder dir;
+  const QString path = dir.write("c.ini", "[A]\nk=old\n");
+  const QString values[] = {"/music/Jazz", "", QString(254, u'a'), QString(255, u'a'), " /music", "/music ",
+                            "/music\t", "a b\tc", "\"/music\"", "\"/music", "two\nlines", "cr\rhere",
+                            QString(253, u'a') + QString::fromUtf8("\xF0\x9F\x8E\xB5")};
+  for (const QString& v : values) {
+    WriteIni(path, "A", "k", v);
+    EXPECT_EQ(IniValueReadsBack(v), ReadIni(path, "A", "k") == v) << v.toStdString();
+  }
+  EXPECT_TRUE(IniValueReadsBack("/music/Jazz"));
+  EXPECT_FALSE(IniValueReadsBack(QString(255, u'a')));
+}
+
 TEST(Ini, SeesChangesMadeBehindItsBack) {
   TempFolder dir;
   const QString path = dir.write("c.ini", "[A]\nk=1\n");

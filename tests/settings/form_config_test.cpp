@@ -389,6 +389,26 @@ TEST_F(FormConfigTest, SelectTakesThePickedFolderAndCancelKeepsTheRedMark) {
   EXPECT_EQ(f->Label_StartPath->toolTip(), music);  // the label shows it shortened when it is long
 }
 
+// A picked folder that config.ini would give back cut or trimmed is not offered: saved, the
+// jukebox would read another folder and find no music.
+TEST_F(FormConfigTest, SelectRefusesAFolderConfigIniCannotGiveBack) {
+  const QString deep = program.file(QString(120, u'a') + "/" + QString(120, u'b') + "/" + QString(60, u'c'));
+  const QString blank = program.file("Jazz ");
+  const QString previous = QDir::currentPath();
+  for (const QString& picked : {deep, blank}) {
+    ASSERT_TRUE(QDir().mkpath(picked));
+    QDir::setCurrent(picked);  // the picker opens on the working folder
+    WriteConfig("[Main]\n");
+    auto f = Open();
+    test::WhenModal<Form_SelectDirectory>([](Form_SelectDirectory& d) { Click(&d.Command_OK); });
+    Click(f->Command_Select);
+    QDir::setCurrent(previous);
+    EXPECT_EQ(f->Label_StartPath->toolTip(), picked);
+    EXPECT_FALSE(f->Command_OK->isEnabled()) << picked.toStdString();
+    EXPECT_EQ(f->Label12->palette().color(QPalette::WindowText), QColor(255, 0, 0));
+  }
+}
+
 // The fixture of the saving tests: every key the window shows, some in odd forms, the keys
 // it never writes, two missing ones, CR LF line ends; and theme B of two cells.
 class FormConfigSaveTest : public FormConfigTest {
