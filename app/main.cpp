@@ -5,11 +5,13 @@
 #include "control/form_main.h"
 #include "keyboard/form_keyboard.h"
 #include "keyboard/form_video.h"
+#include "platform/toolkit/heap.h"
 #include "platform/toolkit/screen.h"
 #include "platform/toolkit/termination.h"
 #include "settings/form_config.h"
 
 int main(int argc, char** argv) {
+  melodeck::UseFewHeapArenas();
   melodeck::DisableHighDpiScaling();
   std::optional<melodeck::NoDisplayGuard> noDisplay(std::in_place, "melodeck", melodeck::kExitNoDisplay);
   QApplication app(argc, argv);

@@ -35,6 +35,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/toolkit/heap.h"
 #include "tools/soak/soak.h"
 
 namespace melodeck::soak {
@@ -135,6 +136,7 @@ struct Sample {
 }  // namespace melodeck::soak
 
 int main(int argc, char** argv) {
+  melodeck::UseFewHeapArenas();  // as the jukebox's own main does: the child inherits it
   using namespace melodeck::soak;
   Options o;
 #ifdef MELODECK_SOURCE_DIR

@@ -1,0 +1,11 @@
+#pragma once
+
+namespace melodeck {
+
+// Caps glibc's heap at two arenas. Each thread that allocates (decoders, the file opener, the
+// play-count writer, Qt's scaling pool) otherwise gets an arena of its own, which keeps what
+// was freed in it: over a day the resident memory creeps up by tens of MB and never comes
+// back, although the live heap stays flat. Call first thing in main, before any thread starts.
+void UseFewHeapArenas();
+
+}  // namespace melodeck
