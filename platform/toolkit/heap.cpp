@@ -1,5 +1,9 @@
 #include "platform/toolkit/heap.h"
 
+// A C library header first: it is what defines __GLIBC__ (without one, the test below is
+// always false and the cap silently does nothing).
+#include <cstdlib>
+
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <latch>
+#include <string>
+#include <thread>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include "platform/toolkit/heap.h"
+
+namespace melodeck {
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+#define MELODECK_OWN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define MELODECK_OWN_ALLOCATOR 1
+#endif
+#endif
+
+#if defined(__GLIBC__) && !defined(MELODECK_OWN_ALLOCATOR)
+// The arenas glibc's heap has, as malloc_info lists them.
+int HeapArenas() {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  malloc_info(0, out);
+  std::fclose(out);
+  int arenas = 0;
+  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
+  std::free(text);
+  return arenas;
+}
+#endif
+
+// Eight threads that all hold memory at once would each get an arena of their own.
+TEST(Heap, ThreadsShareTwoArenasOnceCapped) {
+#if !defined(__GLIBC__) || defined(MELODECK_OWN_ALLOCATOR)
+  GTEST_SKIP() << "glibc's own heap is not in use in this build";
+#else
+  UseFewHeapArenas();
+  constexpr int kThreads = 8;
+  std::latch allocated(kThreads), done(1);
+  std::vector<std::thread> threads;
+  for (int i = 0; i < kThreads; ++i)
+    threads.emplace_back([&] {
+      std::string held(4096, 'x');  // on this thread's heap arena
+      allocated.count_down();
+      done.wait();
+    });
+  allocated.wait();
+  const int arenas = HeapArenas();
+  done.count_down();
+  for (std::thread& t : threads) t.join();
+  EXPECT_LE(arenas, 2);
+#endif
+}
+
+}  // namespace
+}  // namespace melodeck
