@@ -119,10 +119,12 @@ void SaveQueueAs(Form_Main& f, const QString& typed) {
   ShowPlaylistsFolder(f);
 }
 
+// The heartbeat goes on under the keyboard (which clears InputBusy for it): a track that ends
+// while a name is typed gives way to the next one instead of starting over. What a tick
+// repaints there is under the keyboard, and the screen is drawn again once it has closed.
 void Save(Form_Main& f) {
   JukeboxState& s = f.state;
   if (s.queue.PlaylistCount < 1) return;
-  f.Timer1.stop();
   ProcessEventsOnce();
   DrawFade(s, f.screen);
   ProcessEventsOnce();
@@ -137,7 +139,6 @@ void Save(Form_Main& f) {
     LogLine(QStringLiteral(" : Pas de clavier a l'ecran, playlist non enregistree"));
   s.InputBusy = 1;  // the keyboard leaves the guard open; this handler still runs
   if (k.KeyboardResult == 1) SaveQueueAs(f, k.KeyboardText);
-  f.Timer1.start();
   RedrawJukebox(s, f.screen);
 }
 

@@ -8,6 +8,7 @@
 #include <QLocale>
 
 #include "control/action_steps.h"
+#include "control/playback.h"
 #include "control/saved_playlist.h"
 #include "support/action_jukebox.h"
 
@@ -159,7 +160,7 @@ TEST(ValiderPlaylist, SaveThenLoadRoundTrip) {
   EXPECT_EQ(jb.keyboard.handedOver.KeyboardTitle, "Save playlist as...");
   EXPECT_EQ(jb.keyboard.handedOver.KeyboardText, "");
   EXPECT_EQ(jb.keyboard.handedOver.KeyboardButtonText, "save");
-  EXPECT_FALSE(jb.keyboard.timerActiveWhileShown);
+  EXPECT_TRUE(jb.keyboard.timerActiveWhileShown);
   EXPECT_TRUE(jb.f().Timer1.isActive());
   EXPECT_EQ(s.InputBusy, 1);  // the handler that pressed save still holds the guard
 
@@ -190,6 +191,40 @@ TEST(ValiderPlaylist, SaveThenLoadRoundTrip) {
   EXPECT_EQ(s.queue.PlaylistPaid[2], 0);
   EXPECT_EQ(s.folders.CurrentPath, jb.Music("Videos"));
   QLocale::setDefault(QLocale::system());
+}
+
+// The queue plays on while a name is typed: the track that ends under the keyboard gives way
+// to the next one (its looping stream does not start over), saved or cancelled alike.
+TEST(ValiderPlaylist, TheQueuePlaysOnUnderTheKeyboard) {
+  for (const int result : {0, 1}) {
+    SCOPED_TRACE(result);
+    ActionJukebox jb;
+    JukeboxState& s = jb.s();
+    const QStringList tracks = {"Spoken Word/01 - Melodeck - Welcome.mp3", "Spoken Word/02 - Melodeck - How to Choose.flac"};
+    const QString first = jb.Music(tracks[0]), second = jb.Music(tracks[1]);
+    jb.Queue(tracks);
+    ASSERT_TRUE(StartEntry(jb.f(), 1));
+    s.zone.CurrentZone = "playlist";
+    jb.keyboard.typed = "PARTY";
+    jb.keyboard.result = result;
+    int ticks = 0;
+    jb.keyboard.whileShown = [&](Form_Main& f) {
+      jb.media.Advance(s.playback.BassChannel, 181);  // past its end: the stream has wrapped
+      // The ticks the event loop under the keyboard delivers while the timer runs.
+      for (int i = 0; i < 3 && f.Timer1.isActive(); ++i, ++ticks) Timer1_Timer(f);
+    };
+    Press(jb, "save");
+    EXPECT_EQ(ticks, 3);
+    EXPECT_EQ(s.queue.PlaylistPlaying, 2);
+    EXPECT_EQ(s.playback.NowPlayingTitle, "02 - Melodeck - How to Choose.flac");
+    EXPECT_EQ(jb.media.StreamOf(first), nullptr);  // not playing again from its start
+    ASSERT_NE(jb.media.StreamOf(second), nullptr);
+    EXPECT_TRUE(jb.media.StreamOf(second)->playing);
+    EXPECT_EQ(s.playback.Charging, 0);
+    EXPECT_TRUE(jb.f().Timer1.isActive());
+    EXPECT_EQ(s.InputBusy, 1);  // the handler that pressed save still holds the guard
+    EXPECT_EQ(QDir(PlaylistsFolder(s.ProgramFolder)).entryList(QDir::Files).size(), result == 1 ? 1 : 0);
+  }
 }
 
 TEST(ValiderPlaylist, NothingSavedWithoutAGoodName) {

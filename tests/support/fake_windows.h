@@ -20,6 +20,9 @@ class FakeKeyboard final : public OnScreenKeyboard {
   QString typed;
   int result = 1;  // 1 confirmed, 0 cancelled
 
+  // What happens while the keyboard waits for the name (its event loop runs meanwhile).
+  std::function<void(Form_Main&)> whileShown;
+
   int shown = 0;
   KeyboardHandOff handedOver;
   bool timerActiveWhileShown = false;
@@ -28,9 +31,10 @@ class FakeKeyboard final : public OnScreenKeyboard {
     ++shown;
     handedOver = owner.state.keyboard;
     timerActiveWhileShown = owner.Timer1.isActive();
+    owner.state.InputBusy = 0;  // the keyboard's loading opens the guard for its own keys
+    if (whileShown) whileShown(owner);
     owner.state.keyboard.KeyboardText = typed;
     owner.state.keyboard.KeyboardResult = result;
-    owner.state.InputBusy = 0;  // the keyboard's own key handler leaves the guard open
   }
 };
 
