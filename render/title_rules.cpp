@@ -66,7 +66,7 @@ int TrackNumberOf(const QString& s) {
 
 QString MainZoneTitle(const QString& playlistTitle) {
   QString t = SpreadDashes(RemoveAccents(playlistTitle));
-  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".mdkls"});
+  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".wav", ".mdkls"});
   for (int cut = 0; cut < 2; ++cut) {
     const qsizetype dash = t.indexOf(u'-');
     if (dash < 0) break;
@@ -78,7 +78,7 @@ QString MainZoneTitle(const QString& playlistTitle) {
 CellTitle SplitCellTitle(const QString& name, const QString& type) {
   CellTitle out;
   QString t = SpreadDashes(name);
-  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".mdkls"});
+  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".wav", ".mdkls"});
   out.Title = t;
   SplitAtDash(t, &out.Artist, &out.Title);
   if (type == u"file") {
@@ -97,7 +97,7 @@ CellTitle SplitCellTitle(const QString& name, const QString& type) {
 QueueTitle SplitQueueTitle(const QString& playlistTitle) {
   QueueTitle out;
   QString s = SpreadDashes(RemoveAccents(playlistTitle));
-  RemoveAll(s, {".mp3", ".flac", ".avi", ".mpg", ".mp4", ".wma", ".mdkls"});
+  RemoveAll(s, {".mp3", ".flac", ".avi", ".mpg", ".mp4", ".wma", ".wav", ".mdkls"});
   out.Title = s;
   if (SplitAtDash(s, &out.Artist, &out.Title) && TrackNumberOf(out.Artist)) out.Artist.clear();
   const QString rest = out.Title;

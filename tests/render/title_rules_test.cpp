@@ -34,6 +34,8 @@ TEST(TitleRules, MainZoneTitle) {
       {"A - B - C - D.mp3", "C - D"},
       {"Title.mp3", "TITLE"},
       {"Party.mdkls", "PARTY"},
+      {"01 - The Copper Tones - Morning Brass.wav", "MORNING BRASS"},
+      {"Take.WAV", "TAKE.WAV"},
       {"a   -   b.avi", "B"},
       {"", ""},
   };
@@ -58,6 +60,7 @@ TEST(TitleRules, CellTitle) {
       {"Artist - Album - Title.flac", "file", {"TITLE", "ALBUM", 0}},
       {"C\xc3\xa9line - \xc3\x89t\xc3\xa9.wma", "file", {"\xc3\x89T\xc3\x89", "C\xc3\x89LINE", 0}},  // accents stay
       {"Song.MP3", "file", {"SONG.MP3", "", 0}},
+      {"01 - Morning Brass.wav", "file", {"MORNING BRASS", "", 1}},
   };
   for (const Case& c : cases) {
     const CellTitle t = SplitCellTitle(QString::fromUtf8(c.name), c.type);
@@ -80,6 +83,8 @@ TEST(TitleRules, QueueTitle) {
       {"2001 - Title.mp3", "TITLE", "2001"},  // not below 1000
       {"Artist - Album - Title.mp3", "TITLE", "ALBUM"},
       {"my_song.MP3", "MY SONG.MP3", ""},
+      {"01 - Morning Brass.wav", "MORNING BRASS", ""},
+      {"Artist - Take.wav", "TAKE", "ARTIST"},
       {"Caf\xc3\xa9.mp3", "CAFE", ""},
       {"3 Doors Down - Kryptonite.mp3", "KRYPTONITE", "3 DOORS DOWN"},  // a name, not a track number
       {"10cc - Rubber Bullets.mp3", "RUBBER BULLETS", "10CC"},
