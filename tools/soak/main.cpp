@@ -2,22 +2,29 @@
 // random patron presses keys and touches the screen every 100 ms, and reports what it saw.
 //
 //   melodeck-soak [--seconds N] [--tracks N] [--big-folder N] [--seed S] [--screen WxH]
-//                 [--folder DIR] [--keep] [--no-trim] [--report FILE] [--source DIR]
+//                 [--folder DIR] [--keep] [--no-trim] [--report FILE] [--series FILE] [--source DIR]
 //     --seconds N     how long the patron plays (default 60)
 //     --tracks N      one-second tracks in album folders, besides the demo library and a few
 //                     files that cannot play (default 300)
 //     --big-folder N  the start folder holds N tracks with tag covers instead (links to one)
 //     --folder DIR    the program folder to write (default: a new one under /tmp, removed
 //                     at the end unless --keep)
+//     --series FILE   every sample (one a second) as a table: s, resident, heap, covers, played, log
 //     --no-trim       the resident set as it is, with the freed memory glibc keeps in its
 //                     heap (by default the jukebox gives it back before each sample)
 //
 // The jukebox runs in a child process; this process watches it from outside. It ends with
 // status 1 on a crash, a hang (no repaint of the screen for 5 s), InputBusy stuck (set outside
-// of every handler for 5 s), the jukebox not ending on the Quit key, or memory
-// growing more than 10 % after the first minute (the first third of a shorter run). The memory is the resident set, except in a build with
-// AddressSanitizer: there it is the sanitizer's count of live heap bytes, since its quarantine
-// of freed blocks and its shadow memory make the resident set grow without a leak.
+// of every handler for 5 s), the jukebox not ending on the Quit key, or memory growing more
+// than 10 % after the first minute (the first third of a shorter run).
+//
+// Memory growing means its level rising: the median of each later minute against the median
+// of the first (memory_rule.h). A theme reload holds a few MB for a second or two; a sample
+// that lands in one is a peak, not growth, and the report shows the peaks beside the levels.
+// The memory is the resident set, except in a build with AddressSanitizer: there it is the
+// sanitizer's count of live heap bytes, since its quarantine of freed blocks and its shadow
+// memory make the resident set grow without a leak. A plain build also reports the bytes
+// glibc's heap holds in use, and its number of arenas.
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -36,6 +43,8 @@
 #include <vector>
 
 #include "platform/toolkit/heap.h"
+#include "render/cover_cache.h"
+#include "tools/soak/memory_rule.h"
 #include "tools/soak/soak.h"
 
 namespace melodeck::soak {
@@ -56,7 +65,8 @@ constexpr double kGrowthLimit = 0.10;
 int Usage() {
   std::fprintf(stderr,
                "usage: melodeck-soak [--seconds N] [--tracks N] [--big-folder N] [--seed S] [--screen WxH]\n"
-               "                     [--folder DIR] [--keep] [--no-trim] [--report FILE] [--source DIR]\n");
+               "                     [--folder DIR] [--keep] [--no-trim] [--report FILE] [--series FILE]\n"
+               "                     [--source DIR]\n");
   return 2;
 }
 
@@ -127,7 +137,7 @@ QString WindowThreadBacktrace(pid_t pid) {
 
 struct Sample {
   std::int64_t ms;
-  std::int64_t rss, heap;
+  std::int64_t rss, heap, covers;
   int played, paints;
   std::int64_t logBytes;
 };
@@ -143,7 +153,7 @@ int main(int argc, char** argv) {
   o.sourceDir = QStringLiteral(MELODECK_SOURCE_DIR);
 #endif
   bool keep = false;
-  QString reportPath;
+  QString reportPath, seriesPath;
   for (int i = 1; i < argc; ++i) {
     const QString a = QString::fromLocal8Bit(argv[i]);
     const bool more = i + 1 < argc;
@@ -156,6 +166,7 @@ int main(int argc, char** argv) {
     else if (a == "--folder" && more) o.folder = value();
     else if (a == "--source" && more) o.sourceDir = value();
     else if (a == "--report" && more) reportPath = value();
+    else if (a == "--series" && more) seriesPath = value();
     else if (a == "--keep") keep = true;
     else if (a == "--no-trim") o.trim = false;
     else if (a == "--screen" && more) {
@@ -224,7 +235,8 @@ int main(int argc, char** argv) {
     if (quittingSince && now - quittingSince > kQuitMs) verdict = QStringLiteral("hang: no end within %1 s of the Quit key").arg(kQuitMs / 1000);
     if (now >= nextSample && runningSince) {
       log.Poll();
-      samples.push_back({now - runningSince, ResidentBytes(child), shared.heapBytes, shared.played, shared.paints, log.bytes});
+      samples.push_back({now - runningSince, ResidentBytes(child), shared.heapBytes, shared.coverBytes, shared.played,
+                         shared.paints, log.bytes});
       nextSample = now + 1000;
     }
     if (!verdict.isEmpty()) {
@@ -236,16 +248,16 @@ int main(int argc, char** argv) {
   }
   log.Poll();
 
-  // Memory: the highest after the first minute (the first third of a shorter run) against
-  // the highest within it.
-  const bool heap = std::any_of(samples.begin(), samples.end(), [](const Sample& s) { return s.heap > 0; });
-  auto memory = [heap](const Sample& s) { return heap ? s.heap : s.rss; };
-  const std::int64_t warmMs = std::min<std::int64_t>(60000, std::int64_t(o.seconds) * 1000 / 3);
-  std::int64_t base = 0, later = 0;
-  for (const Sample& s : samples) (s.ms <= warmMs ? base : later) = std::max(s.ms <= warmMs ? base : later, memory(s));
-  const double growth = base > 0 && later > 0 ? double(later) / double(base) - 1 : 0;
-  if (verdict.isEmpty() && growth > kGrowthLimit)
-    verdict = QStringLiteral("memory grew %1 % after the first %2 s").arg(growth * 100, 0, 'f', 1).arg(warmMs / 1000);
+  // Memory: the level of each later minute against the first's (memory_rule.h).
+  const bool sanitizer = shared.sanitizer;
+  std::vector<MemorySample> memory;
+  for (const Sample& s : samples) memory.push_back({s.ms, sanitizer ? s.heap : s.rss});
+  const MemoryVerdict m = JudgeMemory(memory, std::int64_t(o.seconds) * 1000, kGrowthLimit);
+  const std::int64_t warmMs = m.warmMs;
+  if (verdict.isEmpty() && m.grew)
+    verdict = QStringLiteral("memory grew %1 % after the first %2 s (its level: the median of a stretch of %2 s)")
+                  .arg(m.growth * 100, 0, 'f', 1).arg(warmMs / 1000);
+  auto percent = [](double g) { return QStringLiteral("%1%2 %").arg(g >= 0 ? "+" : "").arg(g * 100, 0, 'f', 1); };
 
   QString r;
   auto line = [&r](const QString& s) { r += s + "\n"; };
@@ -253,7 +265,7 @@ int main(int argc, char** argv) {
   line(QStringLiteral("run: %1 s asked, %2 s run, seed %3, screen %4x%5, %6")
            .arg(o.seconds).arg(samples.empty() ? 0 : samples.back().ms / 1000.0, 0, 'f', 1).arg(o.seed)
            .arg(o.width).arg(o.height)
-           .arg(heap ? "AddressSanitizer build" : o.trim ? "plain build, freed heap given back" : "plain build, untrimmed"));
+           .arg(sanitizer ? "AddressSanitizer build" : o.trim ? "plain build, freed heap given back" : "plain build, untrimmed"));
   line(o.bigFolder > 0 ? QStringLiteral("library: a start folder of %1 tracks with tag covers").arg(o.bigFolder)
                        : QStringLiteral("library: %1 one-second tracks in album folders, the demo library, %2 files that cannot play")
                              .arg(o.tracks).arg(shared.corrupt.load()));
@@ -266,20 +278,35 @@ int main(int argc, char** argv) {
            .arg(shared.busyOutsideHandlers.load()));
   line(QStringLiteral("log: %1 written in %2 lines, %3 rotations, melodeck.log now %4")
            .arg(Mb(log.bytes)).arg(log.lines).arg(log.rotations).arg(Mb(QFileInfo(o.folder + "/melodeck.log").size())));
-  line(QStringLiteral("memory (%1): highest %2 in the first %3 s, highest %4 after it: %5%6 %")
-           .arg(heap ? "live heap" : "resident").arg(Mb(base)).arg(warmMs / 1000).arg(Mb(later))
-           .arg(growth >= 0 ? "+" : "").arg(growth * 100, 0, 'f', 1));
-  std::int64_t peakRss = 0;
-  for (const Sample& s : samples) peakRss = std::max(peakRss, s.rss);
+  line(QStringLiteral("memory (%1): level %2 in the first %3 s, highest level after it %4 (from %5 s): %6")
+           .arg(sanitizer ? "live heap" : "resident").arg(Mb(m.baseLevel)).arg(warmMs / 1000).arg(Mb(m.highestLevel))
+           .arg(m.highestLevelAtMs / 1000).arg(percent(m.growth)));
+  QStringList levels;
+  for (const MemorySample& l : m.levels) levels << QString::number(double(l.bytes) / (1024 * 1024), 'f', 1);
+  line(QStringLiteral("  levels, each %1 s: %2 MB").arg(warmMs / 1000).arg(levels.join(' ')));
+  line(QStringLiteral("  peaks: highest %1 in the first %2 s, highest %3 after it: %4")
+           .arg(Mb(m.basePeak)).arg(warmMs / 1000).arg(Mb(m.laterPeak)).arg(percent(m.peakGrowth)));
+  std::int64_t peakRss = 0, peakCovers = 0;
+  for (const Sample& s : samples) peakRss = std::max(peakRss, s.rss), peakCovers = std::max(peakCovers, s.covers);
   line(QStringLiteral("resident peak: %1").arg(Mb(peakRss)));
-  line(QStringLiteral("over time (s, resident, %1played, log):").arg(heap ? "live heap, " : ""));
+  if (!sanitizer && !samples.empty()) {
+    std::vector<MemorySample> inUse;
+    for (const Sample& s : samples) inUse.push_back({s.ms, s.heap});
+    const MemoryVerdict h = JudgeMemory(inUse, std::int64_t(o.seconds) * 1000, kGrowthLimit);
+    line(QStringLiteral("heap in use (glibc): level %1 in the first %2 s, highest level after it %3: %4; arenas: %5")
+             .arg(Mb(h.baseLevel)).arg(warmMs / 1000).arg(Mb(h.highestLevel)).arg(percent(h.growth))
+             .arg(shared.heapArenas.load()));
+  }
+  line(QStringLiteral("cover cache: %1 at the end, highest %2 (bound %3)")
+           .arg(Mb(samples.empty() ? 0 : samples.back().covers)).arg(Mb(peakCovers)).arg(Mb(melodeck::CoverCache::kDefaultMaxBytes)));
+  line(QStringLiteral("over time (s, resident, %1played, log):").arg(sanitizer ? "live heap, " : "heap in use, "));
   const std::int64_t every = std::max<std::int64_t>(5000, std::int64_t(o.seconds) * 1000 / 30);
   std::int64_t nextRow = 0;
   for (size_t i = 0; i < samples.size(); ++i) {
     const Sample& s = samples[i];
     if (s.ms < nextRow && i + 1 != samples.size()) continue;
-    line(QStringLiteral("  %1 %2 %3%4 %5").arg(s.ms / 1000, 6).arg(Mb(s.rss), 10)
-             .arg(heap ? Mb(s.heap).rightJustified(10) + " " : QString()).arg(s.played, 5).arg(Mb(s.logBytes), 9));
+    line(QStringLiteral("  %1 %2 %3 %4 %5").arg(s.ms / 1000, 6).arg(Mb(s.rss), 10).arg(Mb(s.heap), 10)
+             .arg(s.played, 5).arg(Mb(s.logBytes), 9));
     nextRow = s.ms + every;
   }
   if (!backtrace.isEmpty()) line("the window thread when it was stopped:\n" + backtrace);
@@ -287,6 +314,15 @@ int main(int argc, char** argv) {
   if (!reportPath.isEmpty()) {
     QFile out(reportPath);
     if (out.open(QIODevice::WriteOnly)) out.write(r.toUtf8());
+  }
+  if (!seriesPath.isEmpty()) {
+    QFile out(seriesPath);
+    if (out.open(QIODevice::WriteOnly | QIODevice::Text)) {
+      out.write("# s resident_kB heap_kB covers_kB played log_kB\n");
+      for (const Sample& s : samples)
+        out.write(QStringLiteral("%1 %2 %3 %4 %5 %6\n").arg(s.ms / 1000.0, 0, 'f', 1).arg(s.rss / 1024).arg(s.heap / 1024)
+                      .arg(s.covers / 1024).arg(s.played).arg(s.logBytes / 1024).toUtf8());
+    }
   }
   if (!verdict.isEmpty() || keep || !madeFolder)
     std::printf("program folder: %s\n", qPrintable(o.folder));

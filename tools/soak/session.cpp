@@ -10,7 +10,9 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -55,9 +57,32 @@ void TrimHeap() {
 #endif
 }
 
+// The live heap: the sanitizer's count, or the bytes glibc's heap holds in use (the rest of
+// the resident set is freed memory it keeps, code, and what is mapped outside the heap).
 std::int64_t HeapBytes() {
 #ifdef MELODECK_SOAK_ASAN
   return std::int64_t(__sanitizer_get_current_allocated_bytes());
+#elif defined(__GLIBC__)
+  const struct mallinfo2 m = mallinfo2();
+  return std::int64_t(m.uordblks + m.hblkhd);
+#else
+  return 0;
+#endif
+}
+
+// The arenas of glibc's heap, as malloc_info lists them: the jukebox caps them at two.
+int HeapArenas() {
+#if defined(__GLIBC__) && !defined(MELODECK_SOAK_ASAN)
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&text, &size);
+  if (!out) return 0;
+  malloc_info(0, out);
+  std::fclose(out);
+  int arenas = 0;
+  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
+  std::free(text);
+  return arenas;
 #else
   return 0;
 #endif
@@ -255,6 +280,9 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
     return 1;
   }
   shared.corrupt = corrupt;
+#ifdef MELODECK_SOAK_ASAN
+  shared.sanitizer = true;
+#endif
 
   FakeDisplayBackend display({o.width, o.height, 24}, {{o.width, o.height, 24}});
   FormMainOptions options;
@@ -283,9 +311,11 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
     if (f.Quitting()) return;
     JukeboxState& s = f.state;
     const std::int64_t now = NowMs();
-    shared.heapBytes = HeapBytes();
-    if (o.trim && now >= nextTrim) {
-      TrimHeap();
+    if (now >= nextTrim) {
+      if (o.trim) TrimHeap();
+      shared.heapBytes = HeapBytes();
+      shared.heapArenas = std::max(shared.heapArenas.load(), HeapArenas());
+      shared.coverBytes = std::int64_t(f.screen.covers.Bytes());
       nextTrim = now + kTrimMs;
     }
     const PlaybackState& p = s.playback;

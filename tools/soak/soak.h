@@ -26,7 +26,10 @@ struct Shared {
   std::atomic<int> phase{0};  // kStarting, kRunning, kQuitting, kDone
   std::atomic<std::int64_t> lastPaintMs{0};   // monotonic ms of the last repaint of the surface
   std::atomic<std::int64_t> inputClearMs{0};  // monotonic ms when InputBusy was last seen clear
-  std::atomic<std::int64_t> heapBytes{0};     // live heap bytes (sanitizer builds), else 0
+  std::atomic<std::int64_t> heapBytes{0};     // live heap bytes (the sanitizer's count, or glibc's bytes in use)
+  std::atomic<bool> sanitizer{false};         // heapBytes is the sanitizer's count
+  std::atomic<int> heapArenas{0};             // the most arenas glibc's heap had (plain builds)
+  std::atomic<std::int64_t> coverBytes{0};    // what the zone list's cover cache holds
   std::atomic<int> paints{0}, played{0}, keys{0}, taps{0}, doubleTaps{0}, drags{0}, removed{0}, restarts{0};
   std::atomic<int> maxQueue{0}, corrupt{0};
   std::atomic<int> busyOutsideHandlers{0};  // events of the main loop that found InputBusy set
