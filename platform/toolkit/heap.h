@@ -8,4 +8,8 @@ namespace melodeck {
 // back, although the live heap stays flat. Call first thing in main, before any thread starts.
 void UseFewHeapArenas();
 
+// The arenas glibc's heap has now (0 without glibc). A build with AddressSanitizer allocates
+// through the sanitizer instead, so there the count says nothing of the program's heap.
+int HeapArenas();
+
 }  // namespace melodeck

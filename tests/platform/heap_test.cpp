@@ -1,16 +1,9 @@
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <latch>
 #include <string>
 #include <thread>
 #include <vector>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 #include "platform/toolkit/heap.h"
 
@@ -23,21 +16,6 @@ namespace {
 #if __has_feature(address_sanitizer)
 #define MELODECK_OWN_ALLOCATOR 1
 #endif
-#endif
-
-#if defined(__GLIBC__) && !defined(MELODECK_OWN_ALLOCATOR)
-// The arenas glibc's heap has, as malloc_info lists them.
-int HeapArenas() {
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  malloc_info(0, out);
-  std::fclose(out);
-  int arenas = 0;
-  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
-  std::free(text);
-  return arenas;
-}
 #endif
 
 // Eight threads that all hold memory at once would each get an arena of their own.

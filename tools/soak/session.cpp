@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <random>
@@ -31,6 +30,7 @@ extern "C" size_t __sanitizer_get_current_allocated_bytes();
 
 #include "control/form_main.h"
 #include "platform/display/display.h"
+#include "platform/toolkit/heap.h"
 #include "platform/toolkit/screen.h"
 #include "render/placement.h"
 #include "render/playback_view.h"
@@ -65,24 +65,6 @@ std::int64_t HeapBytes() {
 #elif defined(__GLIBC__)
   const struct mallinfo2 m = mallinfo2();
   return std::int64_t(m.uordblks + m.hblkhd);
-#else
-  return 0;
-#endif
-}
-
-// The arenas of glibc's heap, as malloc_info lists them: the jukebox caps them at two.
-int HeapArenas() {
-#if defined(__GLIBC__) && !defined(MELODECK_SOAK_ASAN)
-  char* text = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&text, &size);
-  if (!out) return 0;
-  malloc_info(0, out);
-  std::fclose(out);
-  int arenas = 0;
-  for (const char* at = text; (at = std::strstr(at, "<heap nr=")) != nullptr; ++at) ++arenas;
-  std::free(text);
-  return arenas;
 #else
   return 0;
 #endif
@@ -314,7 +296,9 @@ int RunSession(const Options& o, Shared& shared, int argc, char** argv) {
     if (now >= nextTrim) {
       if (o.trim) TrimHeap();
       shared.heapBytes = HeapBytes();
+#ifndef MELODECK_SOAK_ASAN
       shared.heapArenas = std::max(shared.heapArenas.load(), HeapArenas());
+#endif
       shared.coverBytes = std::int64_t(f.screen.covers.Bytes());
       nextTrim = now + kTrimMs;
     }
