@@ -1,5 +1,6 @@
 #include "settings/form_config.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -20,6 +21,7 @@
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
 #include "platform/picture/system_picture.h"
+#include "platform/toolkit/keys.h"
 #include "platform/toolkit/message_box.h"
 #include "platform/toolkit/screen.h"
 #include "render/placement.h"
@@ -152,6 +154,9 @@ Form_Config::Form_Config(JukeboxState& state, VideoWindowHost* videoWindow, QWid
     : QDialog(parent, kFixedDialogFlags), state_(state), videoWindow_(videoWindow) {
   setObjectName(QStringLiteral("Form_Config"));
   setWindowTitle(QStringLiteral("Melodeck Config"));
+  // Money is never lost: a coin dropped while the settings are open is seen before the
+  // control with the focus takes it as a typed key.
+  qApp->installEventFilter(this);
   SetClientSizeTwips(this, 12375, 9345);
   setFont(StandardFont());
 
@@ -191,6 +196,20 @@ Form_Config::Form_Config(JukeboxState& state, VideoWindowHost* videoWindow, QWid
   for (QPushButton* b : findChildren<QPushButton*>()) b->setAutoDefault(false);
   connect(Command_OK, &QPushButton::clicked, this, [this] { Command_OK_Click(); });
   connect(Command_Cancel, &QPushButton::clicked, this, [this] { Command_Cancel_Click(); });
+}
+
+bool Form_Config::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
+  const int code = VirtualKeyCode(*static_cast<QKeyEvent*>(event));
+  if (!countsCoins_ || code == 0 || code != coinKey_) return QDialog::eventFilter(watched, event);
+  for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
+    if (qobject_cast<Form_KeyAssign*>(w)) break;  // a key being assigned is no coin
+    if (w == this) {
+      state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);
+      return true;
+    }
+  }
+  return QDialog::eventFilter(watched, event);
 }
 
 // Escape closes the window, but not when it repeats: a key held in the key capture goes on
@@ -389,6 +408,12 @@ void Form_Config::Form_Load() {
   LogLine(QStringLiteral(" : Fenetre de Config"));
   themesFolder_ = JoinPath(state_.ProgramFolder, QStringLiteral("themes"));
   settings_ = ReadConfigSettings(ConfigIni());
+  // The coin as the jukebox takes it, from the file as found (the edits change it only once
+  // OK has written them and the jukebox has read them).
+  countsCoins_ = settings_.ManageCoin == QLatin1String("true");
+  for (int i = 0; i < kKeyRows; ++i)
+    if (QLatin1String(KeyRows()[size_t(i)].key) == QLatin1String("insertcoin"))
+      coinKey_ = KeyCodeOfSetting(settings_.KeyAssignValues[size_t(i)]);
   ShowSettings(settings_);
 }
 

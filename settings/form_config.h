@@ -110,6 +110,10 @@ class Form_Config : public QDialog {
 
  protected:
   void keyPressEvent(QKeyEvent* event) override;
+  // The coin key in this window or in a window it opened (the key capture aside), with coin
+  // handling on in config.ini as the window found it: kept in PendingCoins for the jukebox to
+  // credit once the window has closed; the control with the focus never sees it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void BuildGeneral(QWidget* frame);
@@ -138,6 +142,8 @@ class Form_Config : public QDialog {
   JukeboxState& state_;
   VideoWindowHost* videoWindow_;
   ConfigSettings settings_;
+  bool countsCoins_ = false;
+  int coinKey_ = -1;
   ThemeCells cells_;
   int editedCells_ = 0;
   QString themesFolder_;

@@ -486,6 +486,8 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
     test::WhenModal<Form_KeyAssign>([](Form_KeyAssign& k) { QTest::keyClick(&k, Qt::Key_Home); });
     QTest::mouseClick(d.Command_KeyAssign[size_t(coinRow)], Qt::LeftButton);
     coinKeyShown = d.Label_KeyValue[size_t(coinRow)]->text();
+    // A coin dropped meanwhile, by the coin key the jukebox still has.
+    QTest::keyClick(d.findChild<QLineEdit*>("Text_PositionLeft"), Qt::Key_Insert);
     Patron::Shot("session-settings-1-window", d.grab().toImage());
     QTest::mouseClick(d.Command_OK, Qt::LeftButton);
   });
@@ -494,6 +496,7 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
   ASSERT_TRUE(opened);
   EXPECT_FALSE(coinKeyShown.isEmpty());
   EXPECT_TRUE(p.LogSince(lines).contains(" : Modification config"));
+  EXPECT_EQ(s.queue.Credits, 1);  // the coin dropped in the window
 
   // The files: config.ini holds both changes.
   EXPECT_EQ(ReadIni(p.f().ConfigIni(), "Main", "Orientation"), "vertical");
@@ -517,9 +520,9 @@ TEST(PatronSettings, OrientationAndCoinKeyChangedFromTheCommandZone) {
 
   // The new coin key credits; the old one no longer does.
   p.Key(Qt::Key_Home);
-  EXPECT_EQ(s.queue.Credits, 1);
+  EXPECT_EQ(s.queue.Credits, 2);
   p.Key(Qt::Key_Insert);
-  EXPECT_EQ(s.queue.Credits, 1);
+  EXPECT_EQ(s.queue.Credits, 2);
   EXPECT_EQ(Complaints(p.jb.LogMessages()), QStringList{});
 }
 

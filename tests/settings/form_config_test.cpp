@@ -352,6 +352,47 @@ TEST_F(FormConfigTest, KeyRowCaptureShowsTheActionAndKeepsTheCodeUntilOk) {
   EXPECT_EQ(program.read("config.ini"), before);
 }
 
+// A coin dropped while the settings are open is kept for the jukebox, whatever control has
+// the focus, and never typed into it; the key capture takes the coin key as a key.
+TEST_F(FormConfigTest, CoinKeyIsKeptForTheJukeboxAndNeverTyped) {
+  struct Case {
+    const char* name;
+    const char* manageCoin;
+    const char* coinKey;
+    const char* control;
+    Qt::Key key;
+    int coins;
+    const char* text;  // of Text_PositionLeft after the key
+  } cases[] = {
+      {"Insert in a text box", "true", "45", "Text_PositionLeft", Qt::Key_Insert, 1, "10"},
+      {"a letter as the coin key", "true", "67", "Text_PositionLeft", Qt::Key_C, 1, "10"},
+      {"on a button", "true", "45", "Command_Cancel", Qt::Key_Insert, 1, "10"},
+      {"another letter", "true", "67", "Text_PositionLeft", Qt::Key_D, 0, "10d"},
+      {"coin handling off", "false", "67", "Text_PositionLeft", Qt::Key_C, 0, "10c"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConfig(QByteArray("[Main]\nPositionLeft=10\nManageCoin=") + c.manageCoin + "\n[Key]\ninsertcoin=" +
+                c.coinKey + "\n");
+    state.queue.PendingCoins = 0;
+    auto f = Open();
+    auto* edit = Find<QLineEdit>(*f, "Text_PositionLeft");
+    edit->end(false);
+    QTest::keyClick(Find<QWidget>(*f, c.control), c.key);
+    EXPECT_EQ(state.queue.PendingCoins, c.coins);
+    EXPECT_EQ(edit->text(), c.text);
+    EXPECT_TRUE(f->isVisible());
+  }
+  // Assigned in the key capture, the coin key is a key.
+  WriteConfig("[Main]\nManageCoin=true\n[Key]\ninsertcoin=45\n");
+  state.queue.PendingCoins = 0;
+  auto f = Open();
+  PressInCapture(Qt::Key_Insert);
+  Click(f->Command_KeyAssign[6]);
+  EXPECT_EQ(f->settings().KeyAssignValues[6], "45");
+  EXPECT_EQ(state.queue.PendingCoins, 0);
+}
+
 // Escape held to assign it goes on repeating into the window once the capture has closed.
 TEST_F(FormConfigTest, EscapeHeldInTheKeyCaptureKeepsTheWindowOpen) {
   const QString music = program.file("music");
