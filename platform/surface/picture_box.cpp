@@ -1,9 +1,12 @@
 #include "platform/surface/picture_box.h"
 
+#include "platform/surface/text_ink.h"
+
 #include <QGuiApplication>
 #include <QHash>
 #include <QPaintEvent>
 #include <QStaticText>
+#include <QVarLengthArray>
 
 #include <algorithm>
 
@@ -13,13 +16,21 @@ namespace {
 // Texts laid out once per font, for measuring and writing them again: the painters draw the
 // same labels and titles on every paint. Laying a text out (shaping) is most of the cost of
 // measuring it and much of writing it. Emptied when fonts come or go (a theme's fonts are
-// registered at its load), and when it grows past its bound.
+// registered at its load), and when it grows past its bound. A text written again in a
+// colour also keeps its ink in that colour, where one picture gives the glyphs' pixels.
 class TextLayouts {
  public:
+  struct Ink {
+    QRgb colour = 0;
+    int writes = 0;
+    std::optional<TextInk> ink;  // made at the second write; none: the glyphs are written
+    bool made = false;
+  };
   struct Layout {
     int width = -1;  // -1 until measured
     QStaticText glyphs;
     bool prepared = false;
+    QVarLengthArray<Ink, 2> inks;
   };
 
   static TextLayouts& Get() {
@@ -29,16 +40,50 @@ class TextLayouts {
 
   Layout& Of(const QString& fontKey, const QString& text) {
     if (!watching_ && qGuiApp) {
-      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [this] { layouts_.clear(); });
+      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [this] {
+        layouts_.clear();
+        inkBytes_ = 0;
+      });
       watching_ = true;
     }
-    if (layouts_.size() >= kMaxTexts) layouts_.clear();
+    if (layouts_.size() >= kMaxTexts || inkBytes_ > kMaxInkBytes) {
+      layouts_.clear();
+      inkBytes_ = 0;
+    }
     return layouts_[fontKey + u'\x1f' + text];
+  }
+
+  // The kept ink of the layout's prepared text in its `font` and `colour`; null while the glyphs are to be
+  // written (a first write, or a text whose ink one picture cannot give). A text written once
+  // only (a title scrolled past) costs no picture.
+  const TextInk* InkOf(Layout& layout, const QFont& font, const QColor& colour) {
+    const QRgb rgba = colour.rgba();
+    Ink* kept = nullptr;
+    for (Ink& i : layout.inks)
+      if (i.colour == rgba) kept = &i;
+    if (!kept) {
+      if (layout.inks.size() >= kMaxInksPerText) {
+        for (const Ink& i : layout.inks)
+          if (i.ink) inkBytes_ -= i.ink->pixels.sizeInBytes();
+        layout.inks.clear();
+      }
+      layout.inks.append(Ink{rgba, 0, std::nullopt, false});
+      kept = &layout.inks.back();
+    }
+    if (!kept->made && ++kept->writes >= 2) {
+      kept->ink = MakeTextInk(layout.glyphs, font, colour);
+      kept->made = true;
+      if (kept->ink) inkBytes_ += kept->ink->pixels.sizeInBytes();
+    }
+    return kept->ink ? &*kept->ink : nullptr;
   }
 
  private:
   static constexpr qsizetype kMaxTexts = 8192;
+  static constexpr qsizetype kMaxInkBytes = qsizetype{32} << 20;
+  static constexpr qsizetype kMaxInksPerText = 4;
   QHash<QString, Layout> layouts_;
+  qsizetype inkBytes_ = 0;
   bool watching_ = false;
 };
 
@@ -124,11 +169,15 @@ void PictureBox::TextOutA(int x, int y, const QString& text) {
   if (!textPainter_) textPainter_ = std::make_unique<ViewPainter>(dc_.bitmap);
   if (!textPainter_->active()) return;
   QPainter& g = textPainter_->painter();
-  g.setFont(font_);
-  g.setPen(foreColor_);
-  // Placed by the top of its line, as drawText(QPoint(x, y + ascent)) places it by its
-  // baseline: the same pixels, without laying the text out again.
-  g.drawStaticText(QPointF(x, y), layout.glyphs);
+  if (const TextInk* ink = TextLayouts::Get().InkOf(layout, font_, foreColor_)) {
+    DrawTextInk(*ink, g, dc_.bitmap, QPoint(x, y));
+  } else {
+    g.setFont(font_);
+    g.setPen(foreColor_);
+    // Placed by the top of its line, as drawText(QPoint(x, y + ascent)) places it by its
+    // baseline: the same pixels, without laying the text out again.
+    g.drawStaticText(QPointF(x, y), layout.glyphs);
+  }
   Changed(QRect(x, y, layout.width, metrics_->height()));
 }
 

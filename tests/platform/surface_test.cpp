@@ -264,6 +264,47 @@ TEST(PictureBox, KeptTextsWriteAsQtDrawsThem) {
   }
 }
 
+// A text written again is put down from its kept ink in that font and colour: over pixels of
+// every value, in each of two colours in turn, partly outside the box, and with glyphs that
+// touch one pixel ("TR", "RA", accents stacked on one letter), it gives Qt's own pixels.
+TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
+  const struct {
+    const char* text;
+    int points;
+    QPoint at;
+  } cases[] = {
+      {"TITLE OF TRACK 01", 16, {7, 9}},
+      {"r/ f/ j, y, //\\\\ ///", 33, {3, 2}},
+      {"A\xcc\x81\xcc\x82 e\xcc\x88\xcc\x81 \xc3\x89T\xc3\x89", 33, {5, 4}},
+      {"SLOW DANCE ON THE PIER", 11, {-20, -3}},  // cut at the left and the top
+      {"WAVE", 35, {300, 40}},                      // cut at the right and the bottom
+      {"3", 21, {7, 9}},
+  };
+  const QColor colours[] = {QColor(244, 247, 252), QColor(26, 18, 5)};
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    for (int pass = 0; pass < 6; ++pass) {
+      const QColor& colour = colours[pass % 2];
+      PictureBox box(340, 70);
+      Pattern(box);
+      for (int y = 0; y < 70; ++y)  // every value in each byte, opaque
+        for (int x = 0; x < 340; ++x) box.hDC()->bitmap.row32(y)[x] = 0xff000000u | ((x * 7 + y * 251) * 40503u);
+      QImage expected = box.image().copy();
+      box.SetFont("DejaVu Sans", c.points);
+      box.SetTextColor(colour);
+      box.TextOutA(c.at.x(), c.at.y(), text);
+      QFont font("DejaVu Sans");
+      font.setPixelSize(PictureBox::PointsToPixels(c.points));
+      QPainter p(&expected);
+      p.setFont(font);
+      p.setPen(colour);
+      p.drawText(QPoint(c.at.x(), c.at.y() + QFontMetrics(font).ascent()), text);
+      p.end();
+      EXPECT_EQ(box.image(), expected) << c.text << " pass " << pass;
+    }
+  }
+}
+
 TEST(ScreenPictureBox, PlacesAndShowsItsBuffer) {
   QWidget window;
   window.resize(300, 200);
