@@ -235,9 +235,26 @@ void Form_KeyBoard::Move(Direction d) {
   }
 }
 
+bool Form_KeyBoard::IsCoin(int KeyCode) const {
+  const Configuration& c = state_.config;
+  const auto is = [KeyCode](const QString& setting) { return KeyCode == KeyCodeOfSetting(setting); };
+  // The keys before it in the chain win.
+  for (const QString* key :
+       {&c.KeyQuitter, &c.KeyValider, &c.KeyRetour, &c.KeyGauche, &c.KeyDroite, &c.KeyHaut, &c.KeyBas})
+    if (is(*key)) return false;
+  return is(c.KeyInsertCoin) && c.ManageCoin == QLatin1String("true");
+}
+
 void Form_KeyBoard::Form_KeyDown(int KeyCode, int Shift) {
   (void)Shift;
-  if (unloaded_ || state_.InputBusy != 0) return;
+  if (unloaded_) return;
+  if (state_.InputBusy != 0) {
+    // The jukebox's heartbeat runs under the keyboard and lets events through while it holds
+    // the guard (a track starting, say): a coin then is kept all the same, as the jukebox's
+    // own guard keeps one.
+    if (IsCoin(KeyCode)) state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);
+    return;
+  }
   state_.InputBusy = 1;
   SetApplicationPointer(AppPointer::Hourglass);
   const Configuration& c = state_.config;
@@ -261,7 +278,7 @@ void Form_KeyBoard::Form_KeyDown(int KeyCode, int Shift) {
   } else if (is(c.KeyBas)) {
     Move(Direction::Down);
     RedrawKeyBoard();
-  } else if (is(c.KeyInsertCoin) && c.ManageCoin == QLatin1String("true")) {
+  } else if (IsCoin(KeyCode)) {
     // A coin dropped while a name is typed is the jukebox's: it credits it once the
     // keyboard has closed, as it does for a coin during any of its own actions.
     state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);

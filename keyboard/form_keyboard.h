@@ -39,7 +39,7 @@ class Form_KeyBoard : public QDialog {
 
   // A key press (a Windows virtual-key code): the configured Quitter, Valider, Retour,
   // Gauche, Droite, Haut and Bas keys, in that order, then the coin key (kept in PendingCoins
-  // for the jukebox); guarded by InputBusy.
+  // for the jukebox); guarded by InputBusy, which keeps only the coin.
   void Form_KeyDown(int KeyCode, int Shift);
   // A press at (X, Y), pixels of Picture_Keyboard: every key whose drawn rectangle holds the
   // point strictly is selected and pressed, until one closes the window.
@@ -73,6 +73,8 @@ class Form_KeyBoard : public QDialog {
   // Presses a key of code k: backspace, confirm, or one character typed. Returns true when
   // the window closed.
   bool PressKey(int k, bool fromKeyboard);
+  // The coin key, with coin handling on, that no key before it in the chain takes.
+  bool IsCoin(int KeyCode) const;
   void Move(Direction d);
   void Cancel();
   void Unload(int result);

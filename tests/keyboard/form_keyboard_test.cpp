@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "control/actions.h"
+#include "control/form_main.h"
+#include "control/playback.h"
 #include "control/saved_playlist.h"
 #include "platform/ini/ini.h"
 #include "platform/toolkit/pointer.h"
@@ -459,6 +461,45 @@ TEST(KeyboardInTheJukebox, APlaylistNamedByTouchIsSaved) {
   const QString name = SavedPlaylistFileName(QDate::currentDate(), "JAZZ", QLocale());
   EXPECT_TRUE(QFile::exists(JoinPath(PlaylistsFolder(s.ProgramFolder), name))) << name.toStdString();
   EXPECT_EQ(jb.f().findChild<Form_KeyBoard*>(), nullptr);
+}
+
+// The heartbeat runs under the keyboard and lets events through while it holds the guard (the
+// next track starting, say): a coin dropped then is credited once, not lost.
+TEST(KeyboardInTheJukebox, ACoinDroppedWhileTheNextTrackStartsIsCredited) {
+  test::ActionJukebox jb("ManageCoin=true\n[Key]\ninsertcoin=45\n");
+  FormKeyBoardWindow keyboard([] { return QSize(1920, 1080); });
+  jb.f().keyboardWindow = &keyboard;
+  JukeboxState& s = jb.s();
+  jb.Queue({"Spoken Word/01 - Melodeck - Welcome.mp3", "Spoken Word/02 - Melodeck - How to Choose.flac"});
+  ASSERT_TRUE(StartEntry(jb.f(), 1));
+  ASSERT_EQ(s.queue.Credits, 0);
+  s.zone.CurrentZone = "playlist";
+  s.zone.CurrentButton = "save";
+
+  int playingAfterTicks = 0, creditsAfterTicks = -1;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    Form_KeyBoard* d = jb.f().findChild<Form_KeyBoard*>();
+    if (!d || !d->isVisible()) return;
+    poll.stop();
+    jb.media.Advance(s.playback.BassChannel, 181);  // past its end
+    // The coin comes in while the ticks run: the first one starts the transition, the
+    // second the next track, which lets events through.
+    QCoreApplication::postEvent(d, new QKeyEvent(QEvent::KeyPress, Qt::Key_Insert, Qt::NoModifier));
+    for (int i = 0; i < 2; ++i) Timer1_Timer(jb.f());
+    playingAfterTicks = s.queue.PlaylistPlaying;
+    creditsAfterTicks = s.queue.Credits;
+    QTest::keyClick(d, Qt::Key_Escape);
+  });
+  poll.start(1);
+  s.InputBusy = 1;  // held by the handler that pressed save
+  ValiderPlaylist(jb.f());
+
+  EXPECT_EQ(playingAfterTicks, 2);
+  EXPECT_EQ(creditsAfterTicks, 1);
+  EXPECT_EQ(s.queue.Credits, 1);
+  EXPECT_EQ(s.queue.PendingCoins, 0);
+  EXPECT_EQ(s.keyboard.KeyboardResult, 0);
 }
 
 }  // namespace
