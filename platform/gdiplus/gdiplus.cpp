@@ -28,12 +28,11 @@ constexpr int kRowsPerBand = 256;
 void DrawUprightRows(const PixelView& dest, const QImage& image, const QRect& src, QPoint at, int constAlpha,
                      int first, int last) {
   const int x0 = std::max(0, at.x()), x1 = std::min(dest.width, at.x() + src.width());
-  if (x0 >= x1) return;
-  for (int j = last - 1; j >= first; --j) {
-    const int row = src.y() + src.height() - 1 - j;
-    const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row)) + src.x() + (x0 - at.x());
-    SourceOverRow(dest.row32(at.y() + j) + x0, from, x1 - x0, constAlpha);
-  }
+  if (x0 >= x1 || first >= last) return;
+  const int row = src.y() + src.height() - last;  // the source row of destination row last - 1
+  const auto* from = reinterpret_cast<const std::uint32_t*>(image.constScanLine(row)) + src.x() + (x0 - at.x());
+  SourceOverRows(dest.row32(at.y() + last - 1) + x0, -dest.stride / 4, from, image.bytesPerLine() / 4, x1 - x0,
+                 last - first, constAlpha);
 }
 
 bool WritePng(const QImage& image, QIODevice* device) {
@@ -65,9 +64,9 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
 
   // At 1:1 every pixel lands on a pixel: no sampling (it would only blur by rounding), and
   // without a mirror no transformation either, which keeps QPainter on its fast blends. The
-  // upright turn of bottom-up rows is QPainter's blend done here row by row, since QPainter
-  // cannot read rows upwards in one call; large draws are shared out in bands on the thread
-  // pool, as QPainter shares out its own.
+  // upright turn of bottom-up rows is QPainter's blend done here, since QPainter cannot read
+  // rows upwards in one call; large draws are shared out in bands on the thread pool, as
+  // QPainter shares out its own.
   const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
   if (oneToOne && !p.flipX && p.flipY) {
     const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));

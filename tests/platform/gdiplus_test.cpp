@@ -144,7 +144,10 @@ TEST(SourceOverRow, BothWaysAreQPaintersBlend) {
   const struct {
     const char* name;
     Row row;
-  } ways[] = {{"best", SourceOverRow}, {"portable", SourceOverRowPortable}};
+  } ways[] = {{"best", [](std::uint32_t* d, const std::uint32_t* s, int n, int k) { SourceOverRows(d, 0, s, 0, n, 1, k); }},
+              {"portable",
+               [](std::uint32_t* d, const std::uint32_t* s, int n, int k) { SourceOverRowsPortable(d, 0, s, 0, n, 1, k); }},
+              {"portable row", SourceOverRowPortable}};
   for (int constAlpha : {0, 1, 2, 64, 127, 128, 200, 255, 256})
     for (int start = 0; start < 8; ++start)
       for (int n : {0, 1, 3, 4, 5, 7, 8, 9, 15, 16, 17, 31, 40, kLength}) {
@@ -165,6 +168,72 @@ TEST(SourceOverRow, BothWaysAreQPaintersBlend) {
           EXPECT_EQ(got[start + n], back[start + n]) << "nothing past the row";
         }
       }
+}
+
+// Whole pictures through both ways, against QPainter: rows of every kind a skin has (opaque,
+// transparent, mixed alphas, opaque but for one translucent pixel, transparent but for one faint
+// one) side by side in blocks, widths across the 8-pixel groups and the 64-pixel stretches, row
+// counts across the blocks, starts at several alignments, the destination either way up, and
+// opacities of none, a little, half, nearly all and all.
+TEST(SourceOverRows, EveryBlockStretchAndEdgeIsQPaintersBlend) {
+  std::uint32_t seed = 5;
+  auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+  auto premultiplied = [&](int a) { return qPremultiply(qRgba(next() % 256, next() % 256, next() % 256, a)); };
+  constexpr int kMaxWidth = 200, kMaxRows = 17, kPitch = kMaxWidth + 16;
+  std::vector<std::uint32_t> src(kPitch * kMaxRows), back(kPitch * kMaxRows);
+  for (int r = 0; r < kMaxRows; ++r)
+    for (int x = 0; x < kPitch; ++x) {
+      const bool odd = x == (r * 7 + 3) % 40 || x == (r * 7 + 3) % 40 + 64 || x == kPitch - 1 - r;
+      int a = 0;
+      switch (r % 5) {
+        case 0: a = 255; break;                   // opaque
+        case 1: a = 0; break;                     // transparent
+        case 2: a = int(next() % 3) * 127; break;  // 0, 127 or 254
+        case 3: a = odd ? 254 : 255; break;       // opaque, one pixel not quite
+        case 4: a = odd ? 1 : 0; break;           // transparent, one pixel barely not
+      }
+      src[r * kPitch + x] = a ? premultiplied(a) : 0;
+      back[r * kPitch + x] = premultiplied(x % 3 ? 255 : int(next() % 256));
+    }
+  using Rows = void (*)(std::uint32_t*, std::ptrdiff_t, const std::uint32_t*, std::ptrdiff_t, int, int, int);
+  const struct {
+    const char* name;
+    Rows rows;
+  } ways[] = {{"best", SourceOverRows}, {"portable", SourceOverRowsPortable}};
+  for (int constAlpha : {0, 3, 128, 255, 256})
+    for (int n : {1, 3, 7, 8, 9, 15, 16, 17, 33, 64, 65, 100, 129, kMaxWidth})
+      for (int rows : {1, 3, 4, 5, 8, 9, 13, kMaxRows})
+        for (int start : {0, 1, 3, 4, 7})
+          for (bool bottomUp : {false, true}) {
+            const int from = (start * 3) % 8;  // the source's start, at another alignment
+            QImage want(n, rows, QImage::Format_ARGB32_Premultiplied), picture(n, rows, want.format());
+            for (int y = 0; y < rows; ++y) {
+              std::memcpy(want.scanLine(y), &back[y * kPitch + start], std::size_t(n) * 4);
+              std::memcpy(picture.scanLine(y), &src[y * kPitch + from], std::size_t(n) * 4);
+            }
+            {
+              QPainter g(&want);
+              g.setOpacity(constAlpha / 256.0);
+              g.drawImage(0, 0, picture);
+            }
+            for (const auto& way : ways) {
+              // Picture row y of the destination at memory row y, or rows - 1 - y when bottom-up.
+              std::vector<std::uint32_t> memory(back.size());
+              for (int y = 0; y < rows; ++y)
+                std::memcpy(&memory[(bottomUp ? rows - 1 - y : y) * kPitch], &back[y * kPitch], kPitch * 4);
+              std::uint32_t* top = &memory[(bottomUp ? rows - 1 : 0) * kPitch + start];
+              way.rows(top, bottomUp ? -kPitch : kPitch, &src[from], kPitch, n, rows, constAlpha);
+              for (int y = 0; y < rows; ++y) {
+                const std::uint32_t* row = &memory[(bottomUp ? rows - 1 - y : y) * kPitch];
+                for (int x = 0; x < kPitch; ++x) {
+                  const bool inside = x >= start && x < start + n;
+                  ASSERT_EQ(row[x], inside ? want.pixel(x - start, y) : back[y * kPitch + x])
+                      << way.name << " alpha " << constAlpha << ", " << n << " x " << rows << " from " << start
+                      << (bottomUp ? " bottom-up" : "") << ": " << x << "," << y;
+                }
+              }
+            }
+          }
 }
 
 TEST(GdipDrawImage, FlipsOpacityAndRefusals) {
