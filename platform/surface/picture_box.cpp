@@ -33,24 +33,38 @@ class TextLayouts {
     QVarLengthArray<Ink, 2> inks;
   };
 
+  // A font as the boxes use it, its metrics ready (a new QFont loads its engine again).
+  struct Font {
+    QFont font;
+    QFontMetrics metrics;
+    QString key;  // the face and pixel size
+  };
+
   static TextLayouts& Get() {
     static TextLayouts* layouts = new TextLayouts;
     return *layouts;
   }
 
+  const Font& FontOf(const QString& face, int pixels) {
+    Watch();
+    const std::pair<QString, int> key(face, pixels);
+    if (const auto known = fonts_.constFind(key); known != fonts_.constEnd()) return *known;
+    if (fonts_.size() >= kMaxFonts) fonts_.clear();
+    QFont font(face);
+    font.setPixelSize(pixels);
+    return *fonts_.insert(key, Font{font, QFontMetrics(font), face + u'\x1f' + QString::number(pixels)});
+  }
+
   Layout& Of(const QString& fontKey, const QString& text) {
-    if (!watching_ && qGuiApp) {
-      QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [this] {
-        layouts_.clear();
-        inkBytes_ = 0;
-      });
-      watching_ = true;
-    }
-    if (layouts_.size() >= kMaxTexts || inkBytes_ > kMaxInkBytes) {
-      layouts_.clear();
-      inkBytes_ = 0;
-    }
-    return layouts_[fontKey + u'\x1f' + text];
+    Watch();
+    // A text is measured and written in a row of calls: the last one found is looked at first.
+    if (last_ && text == lastText_ && fontKey == lastFont_) return *last_;
+    if (layouts_.size() >= kMaxTexts || inkBytes_ > kMaxInkBytes) Clear();
+    // (An insertion may move the other entries: only the one found is remembered.)
+    last_ = &layouts_[fontKey + u'\x1f' + text];
+    lastFont_ = fontKey;
+    lastText_ = text;
+    return *last_;
   }
 
   // The kept ink of the layout's prepared text in its `font` and `colour`; null while the glyphs are to be
@@ -79,10 +93,28 @@ class TextLayouts {
   }
 
  private:
+  void Watch() {
+    if (watching_ || !qGuiApp) return;
+    QObject::connect(qGuiApp, &QGuiApplication::fontDatabaseChanged, [this] {
+      Clear();
+      fonts_.clear();
+    });
+    watching_ = true;
+  }
+  void Clear() {
+    layouts_.clear();
+    inkBytes_ = 0;
+    last_ = nullptr;
+  }
+
   static constexpr qsizetype kMaxTexts = 8192;
+  static constexpr qsizetype kMaxFonts = 256;
   static constexpr qsizetype kMaxInkBytes = qsizetype{32} << 20;
   static constexpr qsizetype kMaxInksPerText = 4;
   QHash<QString, Layout> layouts_;
+  QHash<std::pair<QString, int>, Font> fonts_;
+  Layout* last_ = nullptr;
+  QString lastFont_, lastText_;
   qsizetype inkBytes_ = 0;
   bool watching_ = false;
 };
@@ -137,10 +169,10 @@ void PictureBox::SetFont(const QString& face, int points) {
   if (face == fontName_ && points == fontSize_ && metrics_) return;
   fontName_ = face;
   fontSize_ = points;
-  font_ = QFont(face);
-  font_.setPixelSize(PointsToPixels(points));
-  metrics_.reset();
-  fontKey_ = face + u'\x1f' + QString::number(font_.pixelSize());
+  const TextLayouts::Font& kept = TextLayouts::Get().FontOf(face, PointsToPixels(points));
+  font_ = kept.font;
+  metrics_ = kept.metrics;
+  fontKey_ = kept.key;
 }
 
 int PictureBox::TextWidth(const QString& text) {
