@@ -200,12 +200,15 @@ Form_Config::Form_Config(JukeboxState& state, VideoWindowHost* videoWindow, QWid
 
 bool Form_Config::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::KeyPress || !watched->isWidgetType()) return QDialog::eventFilter(watched, event);
-  const int code = VirtualKeyCode(*static_cast<QKeyEvent*>(event));
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const int code = VirtualKeyCode(*key);
   if (!countsCoins_ || code == 0 || code != coinKey_) return QDialog::eventFilter(watched, event);
   for (auto* w = static_cast<QWidget*>(watched); w; w = w->parentWidget()) {
     if (qobject_cast<Form_KeyAssign*>(w)) break;  // a key being assigned is no coin
     if (w == this) {
-      state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);
+      // A key held down is one coin at most: held in the key capture, it goes on repeating
+      // here once the capture has taken it.
+      if (!key->isAutoRepeat()) state_.queue.PendingCoins = SaturatingIncrement(state_.queue.PendingCoins);
       return true;
     }
   }

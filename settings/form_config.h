@@ -112,7 +112,8 @@ class Form_Config : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
   // The coin key in this window or in a window it opened (the key capture aside), with coin
   // handling on in config.ini as the window found it: kept in PendingCoins for the jukebox to
-  // credit once the window has closed; the control with the focus never sees it.
+  // credit once the window has closed (its repeats are swallowed uncounted); the control with
+  // the focus never sees it.
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:

@@ -393,6 +393,36 @@ TEST_F(FormConfigTest, CoinKeyIsKeptForTheJukeboxAndNeverTyped) {
   EXPECT_EQ(state.queue.PendingCoins, 0);
 }
 
+// A coin key held to assign it goes on repeating into the window once the capture has closed:
+// a key held down is no coin, and none of its repeats is typed.
+TEST_F(FormConfigTest, CoinKeyHeldInTheKeyCaptureIsNoCoin) {
+  const struct {
+    Qt::Key key;
+    const char* code;
+    const char* text;
+  } cases[] = {{Qt::Key_Insert, "45", ""}, {Qt::Key_C, "67", "c"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    WriteConfig(QByteArray("[Main]\nPositionLeft=10\nManageCoin=true\n[Key]\ninsertcoin=") + c.code + "\n");
+    state.queue.PendingCoins = 0;
+    auto f = Open();
+    PressInCapture(c.key);
+    Click(f->Command_KeyAssign[2]);
+    ASSERT_EQ(f->settings().KeyAssignValues[2], c.code);
+    auto* edit = Find<QLineEdit>(*f, "Text_PositionLeft");
+    edit->end(false);
+    for (QWidget* w : {static_cast<QWidget*>(f->Command_KeyAssign[2]), static_cast<QWidget*>(edit)}) {
+      QKeyEvent repeated(QEvent::KeyPress, c.key, Qt::NoModifier, c.text, true);
+      QApplication::sendEvent(w, &repeated);
+    }
+    EXPECT_EQ(state.queue.PendingCoins, 0);
+    EXPECT_EQ(edit->text(), "10");
+    // The next press is a coin again.
+    QTest::keyClick(edit, c.key);
+    EXPECT_EQ(state.queue.PendingCoins, 1);
+  }
+}
+
 // Escape held to assign it goes on repeating into the window once the capture has closed.
 TEST_F(FormConfigTest, EscapeHeldInTheKeyCaptureKeepsTheWindowOpen) {
   const QString music = program.file("music");
