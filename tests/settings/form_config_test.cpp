@@ -8,6 +8,7 @@
 #include <QRadioButton>
 #include <QTest>
 
+#include "control/form_main.h"
 #include "control/load_config.h"
 #include "settings/form_key_assign.h"
 #include "settings/form_select_directory.h"
@@ -667,6 +668,56 @@ TEST(SettingsWindow, OpensWithoutAMusicFolderAndThePickedFolderStartsTheJukebox)
             (QStringList{" : Fenetre de Config", " : Fenetre selection repertoire", " : Changement repertoire " + music,
                          " : Quitter fenetre selection repertoire", " : Modification config",
                          " : Quitter fenetre de config"}));
+}
+
+// Coins dropped in the settings window, in it and in its folder picker, are each credited once
+// when the jukebox goes on: at start-up without a music folder, and later by the config key.
+TEST(SettingsWindow, CoinsDroppedInItAreCreditedOnceTheJukeboxGoesOn) {
+  test::TestJukebox jb;
+  FormConfigWindow window;
+  jb.settings = &window;
+  jb.InstallTheme();
+  const QString music = jb.MusicFolder();
+  jb.WriteConfig("[Main]\nManageCoin=true\n[Key]\ninsertcoin=45\n");
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(music);
+  int pendingInTheWindow = -1;
+  test::WhenModal<Form_Config>([&](Form_Config& f) {
+    QTest::keyClick(f.Command_Select, Qt::Key_Insert);
+    test::WhenModal<Form_SelectDirectory>([](Form_SelectDirectory& d) {
+      QTest::keyClick(&d.Command_OK, Qt::Key_Insert);
+      QTest::mouseClick(&d.Command_OK, Qt::LeftButton);
+    });
+    QTest::mouseClick(f.Command_Select, Qt::LeftButton);
+    pendingInTheWindow = jb.state().queue.PendingCoins;
+    QTest::mouseClick(f.Command_OK, Qt::LeftButton);
+  });
+  jb.form().Form_Load();
+  QDir::setCurrent(previous);
+  EXPECT_EQ(pendingInTheWindow, 2);
+  EXPECT_EQ(jb.state().config.StartPath, music);
+  EXPECT_EQ(jb.state().queue.Credits, 2);
+  EXPECT_EQ(jb.state().queue.PendingCoins, 0);
+
+  // Later, by the config key: the coin key changed in the window, then Cancel. The coin
+  // dropped meanwhile (by the key the jukebox still has) is credited, and that key stays.
+  int coinRow = -1;
+  for (int i = 0; i < kKeyRows; ++i)
+    if (QLatin1String(KeyRows()[size_t(i)].key) == QLatin1String("insertcoin")) coinRow = i;
+  ASSERT_GE(coinRow, 0);
+  jb.state().config.KeyConfig = "113";
+  test::WhenModal<Form_Config>([&](Form_Config& f) {
+    test::WhenModal<Form_KeyAssign>([](Form_KeyAssign& k) { QTest::keyClick(&k, Qt::Key_Home); });
+    QTest::mouseClick(f.Command_KeyAssign[size_t(coinRow)], Qt::LeftButton);
+    QTest::keyClick(f.Command_Cancel, Qt::Key_Home);
+    QTest::keyClick(f.Command_Cancel, Qt::Key_Insert);
+    QTest::mouseClick(f.Command_Cancel, Qt::LeftButton);
+  });
+  Form_KeyDown(jb.form(), 113, 0);
+  EXPECT_EQ(jb.state().queue.Credits, 3);
+  EXPECT_EQ(jb.state().queue.PendingCoins, 0);
+  Form_KeyDown(jb.form(), 45, 0);
+  EXPECT_EQ(jb.state().queue.Credits, 4);
 }
 
 }  // namespace
