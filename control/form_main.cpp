@@ -71,6 +71,8 @@ Form_Main::Form_Main(FormMainOptions options)
   Timer1.setInterval(kTimer1IntervalMs);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
   tmrSpectrum.setInterval(kSpectrumIntervalMs);
+  // A coarse timer of this interval fires every 96 ms or so: a tenth more frames than asked.
+  tmrSpectrum.setTimerType(Qt::PreciseTimer);
   connect(&tmrSpectrum, &QTimer::timeout, this, [this] { tmrSpectrum_Timer(*this); });
   setFocusPolicy(Qt::StrongFocus);
   // Touch comes as mouse events (Qt's synthesis); moves come without a button held too.

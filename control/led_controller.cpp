@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "control/form_main.h"
 #include "platform/audio/bass.h"
@@ -34,8 +35,11 @@ void PutHex2(char* out, long v) {
   out[1] = kDigits[v & 0xF];
 }
 
-void AppendColourMessage(QByteArray& out, int led, int red, int green, int blue, bool last) {
-  char m[17] = {'A', 'T', '+', 'B', '-'};
+constexpr int kColourMessageBytes = 17;
+
+// The message into its 17 bytes at m.
+void PutColourMessage(char* m, int led, int red, int green, int blue, bool last) {
+  std::memcpy(m, "AT+B-", 5);
   PutHex2(m + 5, led);
   PutHex2(m + 7, red);
   PutHex2(m + 9, green);
@@ -43,7 +47,6 @@ void AppendColourMessage(QByteArray& out, int led, int red, int green, int blue,
   m[13] = m[14] = last ? '0' : 'F';
   m[15] = '\r';
   m[16] = '\n';
-  out.append(m, sizeof m);
 }
 
 // Bands of a frame: stereo, NbLeds / 2 + 1; otherwise NbLeds + 1.
@@ -89,8 +92,8 @@ std::optional<LedStrip> ParseLedStrip(const QString& NbLeds, const QString& Ster
 QByteArray LedCommand(const QString& text) { return text.toLatin1() + "\r\n"; }
 
 QByteArray LedColourMessage(int led, int red, int green, int blue, bool last) {
-  QByteArray out;
-  AppendColourMessage(out, led, red, green, blue, last);
+  QByteArray out(kColourMessageBytes, Qt::Uninitialized);
+  PutColourMessage(out.data(), led, red, green, blue, last);
   return out;
 }
 
@@ -107,23 +110,17 @@ std::vector<int> SpectrumBandEdges(int n) {
   return edges;
 }
 
-QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight) {
+SpectrumBands SpectrumBandsOf(const LedStrip& strip) {
+  SpectrumBands out{strip, {}};
   const int n = BandCount(strip);
-  QByteArray out;
   if (n < 2) return out;
-  out.reserve((n - 1) * (strip.Stereo ? 34 : 17));
   const std::vector<int> edges = SpectrumBandEdges(n);
   int b0 = 0;
-  for (int x = 0; x < n; ++x) {
+  // The last band (n - 1) is computed, not shown: it changes nothing that goes out.
+  for (int x = 0; x < n - 1; ++x) {
     const int b1 = edges[size_t(x)];
     const int w = b1 - b0 + 10;
-    float sum = 0;  // single precision, as the levels were tuned with
-    for (int k = b0 + 1; k <= b1; ++k) sum += fft[k];
     b0 = b1;
-    long y = Nearest(Sqrt(sum / Log10(w)) * 1.7 * SpecHeight - 4);
-    if (y > SpecHeight) y = SpecHeight;
-    const long level = std::max<long>(y - 1, 1);
-    if (x == n - 1) break;  // the last band is computed, not shown
     const long h = Nearest(double(x) * 256 / n);
     long r, g, b;
     if (h < 85) {
@@ -135,13 +132,42 @@ QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& stri
       const long k = h - 170;
       r = 0, g = 3 * k, b = 255 - 3 * k;
     }
-    const long dim = 256 - level;
-    r = std::max<long>(0, r - dim), g = std::max<long>(0, g - dim), b = std::max<long>(0, b - dim);
-    const bool lastBand = x == n - 2;
-    AppendColourMessage(out, x, int(r), int(g), int(b), lastBand && !strip.Stereo);
-    if (strip.Stereo) AppendColourMessage(out, n - 1 + x, int(r), int(g), int(b), lastBand);
+    out.bands.push_back({b1, Log10(w), r, g, b});
   }
   return out;
+}
+
+QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const SpectrumBands& bands, int SpecHeight) {
+  const LedStrip& strip = bands.strip;
+  const int n = int(bands.bands.size()) + 1;
+  if (n < 2) return {};
+  QByteArray out((n - 1) * (strip.Stereo ? 2 : 1) * kColourMessageBytes, Qt::Uninitialized);
+  char* m = out.data();
+  int b0 = 0;
+  for (int x = 0; x < n - 1; ++x) {
+    const SpectrumBands::Band& band = bands.bands[size_t(x)];
+    float sum = 0;  // single precision, as the levels were tuned with
+    for (int k = b0 + 1; k <= band.lastBin; ++k) sum += fft[k];
+    b0 = band.lastBin;
+    long y = Nearest(Sqrt(sum / band.log10Width) * 1.7 * SpecHeight - 4);
+    if (y > SpecHeight) y = SpecHeight;
+    const long level = std::max<long>(y - 1, 1);
+    const long dim = 256 - level;
+    const long r = std::max<long>(0, band.red - dim), g = std::max<long>(0, band.green - dim),
+               b = std::max<long>(0, band.blue - dim);
+    const bool lastBand = x == n - 2;
+    PutColourMessage(m, x, int(r), int(g), int(b), lastBand && !strip.Stereo);
+    m += kColourMessageBytes;
+    if (strip.Stereo) {
+      PutColourMessage(m, n - 1 + x, int(r), int(g), int(b), lastBand);
+      m += kColourMessageBytes;
+    }
+  }
+  return out;
+}
+
+QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight) {
+  return SpectrumFrame(fft, SpectrumBandsOf(strip), SpecHeight);
 }
 
 bool LedHandshake(SerialLine& port, const MillisClock& now, const std::function<void()>& pump) {
@@ -232,7 +258,8 @@ void tmrSpectrum_Timer(Form_Main& f) {
   c.inFrame = true;
   float fft[kSpectrumBins] = {};
   f.media.ChannelGetData(f.state.playback.BassChannel, fft, BASS_DATA_FFT2048);
-  const QByteArray frame = SpectrumFrame(fft, *c.strip, f.state.playback.SpecHeight);
+  if (!c.bands || c.bands->strip != *c.strip) c.bands = SpectrumBandsOf(*c.strip);
+  const QByteArray frame = SpectrumFrame(fft, *c.bands, f.state.playback.SpecHeight);
   // A line that has not taken the last frame yet gets no new one: the backlog stays bounded.
   // The frame's lines go out in one write: a write never waits for the line, so nothing
   // needs the window's events between them, and each line still arrives whole.

@@ -41,6 +41,19 @@ constexpr int kSpectrumBins = 1025;
 // order they go out (in stereo, each LED of the first half followed by its twin of the
 // second).
 QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const LedStrip& strip, int SpecHeight);
+// What every frame of a strip computes alike: each shown band's last bin, the Log10 of its
+// width and the colour of its hue at full level. The timer keeps them from frame to frame.
+struct SpectrumBands {
+  struct Band {
+    int lastBin = 0;
+    double log10Width = 0;
+    long red = 0, green = 0, blue = 0;
+  };
+  LedStrip strip;
+  std::vector<Band> bands;  // the shown bands, 0 .. n - 2
+};
+SpectrumBands SpectrumBandsOf(const LedStrip& strip);
+QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const SpectrumBands& bands, int SpecHeight);
 // The last FFT bin of each band of a frame of n bands (band x covers the bins after the
 // previous band's last, up to its own).
 std::vector<int> SpectrumBandEdges(int n);
@@ -58,6 +71,7 @@ struct LedController {
   SerialLine* line = &MSComm1;  // where commands go (tests may put a fake in its place)
   bool InUse = false;           // Active "true" and the port open and sound: commands go out
   std::optional<LedStrip> strip;  // the spectrum's strip, nullopt: no frames (read per configuration load)
+  std::optional<SpectrumBands> bands;  // of strip, made at its first frame
   bool inFrame = false;
 };
 

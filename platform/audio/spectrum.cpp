@@ -38,7 +38,11 @@ bool Fft2048::Magnitudes(const float* in, float* out) {
   for (int n = 0; n < kSize; ++n) in_[n] = in[n] * window_[n];
   fn_(ctx_, out_, in_, sizeof(float));
   const auto* bins = reinterpret_cast<const AVComplexFloat*>(out_);
-  for (int k = 0; k < kBins; ++k) out[k] = std::hypot(bins[k].re, bins[k].im);
+  // hypotf's own sum in double precision, without its call per bin: the same magnitudes.
+  for (int k = 0; k < kBins; ++k) {
+    const double re = bins[k].re, im = bins[k].im;
+    out[k] = static_cast<float>(std::sqrt(re * re + im * im));
+  }
   return true;
 }
 

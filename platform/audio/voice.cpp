@@ -179,11 +179,18 @@ void Voice::CopyHistory(float* out, int count, int latency) const {
   }
   constexpr float kScale = 0.5f / 32768.0f;  // the two channels mixed to mono, in [-1, 1]
   latency = std::clamp(latency, 0, kHistoryFrames - count);
-  const int64_t end = static_cast<int64_t>(historyPos_) - latency;
-  for (int i = 0; i < count; ++i) {
-    const int64_t p = end - count + i;
-    const int16_t* slot = history_.get() + (p < 0 ? 0 : p % kHistoryFrames) * kChannels;
-    out[i] = p < 0 ? 0.0f : (slot[0] + slot[1]) * kScale;
+  const int64_t start = static_cast<int64_t>(historyPos_) - latency - count;
+  // Before the first frame: silence. Then the ring from its slot of `start`, in at most two
+  // runs (the mixer waits meanwhile, so no division per frame).
+  int i = int(std::clamp<int64_t>(-start, 0, count));
+  std::fill_n(out, i, 0.0f);
+  int at = i < count ? int((start + i) % kHistoryFrames) : 0;
+  while (i < count) {
+    const int run = std::min(count - i, kHistoryFrames - at);
+    const int16_t* slot = history_.get() + at * kChannels;
+    for (int k = 0; k < run; ++k, slot += kChannels) out[i + k] = (slot[0] + slot[1]) * kScale;
+    i += run;
+    at = 0;
   }
 }
 
