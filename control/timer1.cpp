@@ -8,6 +8,7 @@
 #include "control/playback.h"
 #include "model/theme_assets.h"
 #include "model/video_window.h"
+#include "platform/log/log.h"
 #include "platform/media/media_engine.h"
 #include "platform/toolkit/wait.h"
 #include "render/composition.h"
@@ -129,7 +130,7 @@ void ChargingTransition(Form_Main& f) {
       DrawQueueBlink(s, screen, highlighted);
       if (s.playback.IsPlaying) ShowRemainTime(f);
       RefreshRect(screen, box);
-      RefreshRect(screen, TickRect(s));
+      RefreshRegion(screen, TickRegion(s));
       ActionWait(f, 6000);
     }
 }
@@ -180,14 +181,16 @@ void Timer1_Timer(Form_Main& f) {
   {
     InputBusyGuard guard(f.state.InputBusy);
     if (!guard) return;
-    TickIdleCounters(f);
-    if (f.state.playback.IsPlaying) {
-      ShowRemainTime(f);
-      EndTests(f);
+    const bool playing = f.state.playback.IsPlaying;
+    {
+      const ScopedLogBatch batch;  // the tick's few lines in one opening of the log
+      TickIdleCounters(f);
+      if (playing) ShowRemainTime(f);
     }
+    if (playing) EndTests(f);
     // What the tick itself drew: the information lines and the remaining time (the redraws
     // it called have shown the whole screen already).
-    RefreshRect(f.screen, TickRect(f.state));
+    RefreshTick(f.state, f.screen);
   }
   CreditPendingCoins(f);  // coins inserted during the slide, the blink or the LED handshake
 }

@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QSet>
+#include <QStringBuilder>
 #include <QStringList>
 
 #include <algorithm>
@@ -64,13 +65,19 @@ QColor ColourOf(const QString& TypoColor) {
 
 }  // namespace
 
-void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
-              const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall) {
-  if (logCall) {
-    LogLine(QStringLiteral(" : DrawText (") + Texte + ',' + QString::number(X) + ',' + QString::number(Y) + ',' +
-            QString::number(W) + ',' + QString::number(H) + ',' + Typo + ',' + QString::number(TypoSize) + ',' +
-            TypoColor + ',' + TypoAlign + ',' + TypoVAlign + ')');
-  }
+void LogDrawText(const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+                 const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign) {
+  // Built in one allocation: the heartbeat logs a few of these on every tick.
+  const QString message = QStringLiteral(" : DrawText (") % Texte % u',' % QString::number(X) % u',' %
+                          QString::number(Y) % u',' % QString::number(W) % u',' % QString::number(H) % u',' % Typo %
+                          u',' % QString::number(TypoSize) % u',' % TypoColor % u',' % TypoAlign % u',' % TypoVAlign %
+                          u')';
+  LogLine(message);
+}
+
+QRect DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+               const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall) {
+  if (logCall) LogDrawText(Texte, X, Y, W, H, Typo, TypoSize, TypoColor, TypoAlign, TypoVAlign);
   Dest.SetFont(Typo, TypoSize);
 
   QString text = Texte;
@@ -108,6 +115,7 @@ void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int 
 
   Dest.SetTextColor(ColourOf(TypoColor));
   Dest.TextOutA(ToPixel(x), ToPixel(y), text);
+  return text.isEmpty() ? QRect() : QRect(ToPixel(x), ToPixel(y), w, h);
 }
 
 }  // namespace melodeck

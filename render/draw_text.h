@@ -2,6 +2,7 @@
 
 #include "platform/surface/picture_box.h"
 
+#include <QRect>
 #include <QString>
 
 namespace melodeck {
@@ -13,8 +14,12 @@ namespace melodeck {
 // "..." appended ("..." alone when nothing fits); a text of more than 512 characters is
 // shortened from its first 512. The surface keeps the font and colour.
 // Every call is logged (" : DrawText (" + the ten arguments + ")") unless `logCall` is off
-// (the on-screen keyboard's texts).
-void DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
-              const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall = true);
+// (the on-screen keyboard's texts). Returns the cell of the text written (its position, width
+// and line height), empty when nothing was written.
+QRect DrawText(TextSurface& Dest, const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+               const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign, bool logCall = true);
+// The log line of a DrawText call, alone (a box that already shows the text).
+void LogDrawText(const QString& Texte, int X, int Y, int W, int H, const QString& Typo, int TypoSize,
+                 const QString& TypoColor, const QString& TypoAlign, const QString& TypoVAlign);
 
 }  // namespace melodeck

@@ -3,12 +3,14 @@
 #include <QSize>
 #include <QWidget>
 
+#include <cstdint>
 #include <functional>
 
 #include "imaging/alpha_image.h"
 #include "platform/surface/picture_box.h"
 #include "render/screen_copy.h"
 #include "render/cover_cache.h"
+#include "render/drawn_boxes.h"
 #include "render/folder_index.h"
 #include "render/playlist_rows.h"
 
@@ -64,6 +66,10 @@ class JukeboxScreen {
   MediaEngine* media = nullptr;
   // The zone-list cache as the last redraw scaled it onto Picture_Main.
   ScaledBoxCopy zoneListCopy;
+  // The main zone's text boxes as last drawn, and Picture_Main's paint count after the
+  // heartbeat last showed them.
+  DrawnBoxes drawnBoxes;
+  std::uint64_t tickShownAtPaint = ~std::uint64_t{0};
   // The primary screen's size in pixels as the main window measures it (the display's own
   // mode); empty: the toolkit's screen.
   std::function<QSize()> PrimaryScreenPixels;

@@ -92,11 +92,10 @@ void DrawLine(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle& line, 
   const int y = ToPixel((t.BlockMainY + r.Y) * t.ScaleY);
   const int w = ToPixel(r.W * t.ScaleX);
   const int h = ToPixel(r.H * t.ScaleY);
-  RenderSkin(s.skins.PngMain, screen.Picture_Main, x, y, w, h, r.X, r.Y, r.W, r.H);
-  if (drawText) {
-    DrawStyledText(screen.Picture_Main, text.toUpper(), x, y, w, h, line.Normal,
-                   ToPixel(line.Normal.FontSize * t.ScaleX), QStringLiteral("center"), QStringLiteral("center"));
-  }
+  screen.drawnBoxes.Draw(screen.Picture_Main,
+                         {&s.skins.PngMain, {r.X, r.Y, r.W, r.H}, {x, y, w, h}, drawText ? text.toUpper() : QString(),
+                          drawText, x, y, w, h, line.Normal.Font, ToPixel(line.Normal.FontSize * t.ScaleX),
+                          line.Normal.FontColor, QStringLiteral("center"), QStringLiteral("center")});
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ void DrawMainBoxText(JukeboxState& s, JukeboxScreen& screen, const TextBoxStyle&
   const ThemeModel& t = s.theme;
   const int bx = t.BlockMainX, by = t.BlockMainY;
   const PixelRect box = ToPixelRect(style.Box);
-  SkinCopy(screen.Picture_Main, s.skins.PngMain, box, PlaceInBlock(t, bx, by, box));
-  DrawText(screen.Picture_Main, text, ToInt16((bx + box.x) * t.ScaleX), ToInt16((by + box.y) * t.ScaleY),
-           ToInt16(box.w * t.ScaleX), ToInt16(box.h * t.ScaleY), style.Normal.Font,
-           ToInt16(style.Normal.FontSize * t.ScaleX), style.Normal.FontColor, QStringLiteral("center"),
-           QStringLiteral("center"));
+  screen.drawnBoxes.Draw(screen.Picture_Main,
+                         {&s.skins.PngMain, box, PlaceInBlock(t, bx, by, box), text, true,
+                          ToInt16((bx + box.x) * t.ScaleX), ToInt16((by + box.y) * t.ScaleY), ToInt16(box.w * t.ScaleX),
+                          ToInt16(box.h * t.ScaleY), style.Normal.Font, ToInt16(style.Normal.FontSize * t.ScaleX),
+                          style.Normal.FontColor, QStringLiteral("center"), QStringLiteral("center")});
 }
 
 double RemainingSeconds(PlaybackState& p, MediaEngine* media) {

@@ -18,18 +18,33 @@ PixelRect QueueBoxRect(const JukeboxState& s) {
   return PlaceInBlock(t, t.BlockPlaylistX, t.BlockPlaylistY, t.BlockPlaylistPlaylist.Box);
 }
 
-PixelRect TickRect(const JukeboxState& s) {
+QRegion TickRegion(const JukeboxState& s) {
   const ThemeModel& t = s.theme;
-  QRect r;
+  QRegion r;
   for (const TextBoxStyle* box : {&t.BlockMainInfosZoneLigne1, &t.BlockMainInfosZoneLigne2, &t.BlockMainRemain}) {
     const PixelRect p = PlaceInBlock(t, t.BlockMainX, t.BlockMainY, box->Box);
-    if (!p.Empty()) r |= QRect(p.x, p.y, p.w, p.h);
+    if (!p.Empty()) r += QRect(p.x, p.y, p.w, p.h);
   }
-  return {r.x(), r.y(), r.width(), r.height()};
+  return r;
 }
 
 void RefreshRect(JukeboxScreen& screen, const PixelRect& r) {
   if (!r.Empty()) screen.Picture_Main.Refresh(QRect(r.x, r.y, r.w, r.h));
+}
+
+void RefreshRegion(JukeboxScreen& screen, const QRegion& r) {
+  if (!r.isEmpty()) screen.Picture_Main.Refresh(r);
+}
+
+void RefreshTick(JukeboxState& s, JukeboxScreen& screen) {
+  ScreenPictureBox& main = screen.Picture_Main;
+  QRegion r = TickRegion(s);
+  const QRegion drawn = screen.drawnBoxes.TakeDrawn();
+  // Nothing painted since: the screen still shows the boxes as they were, and a box that was
+  // not drawn again holds the same pixels.
+  if (main.Paints() == screen.tickShownAtPaint) r &= drawn;
+  RefreshRegion(screen, r);
+  screen.tickShownAtPaint = main.Paints();
 }
 
 void DrawQueueFrom(JukeboxState& s, JukeboxScreen& screen, int y) {

@@ -4,6 +4,8 @@
 // rows are design pixels (PlaylistRowHeight high); they come from the queue boxes through
 // PlaylistRowsAt and land on Picture_Main through the placement of the screen.
 
+#include <QRegion>
+
 #include "model/state.h"
 #include "render/jukebox_screen.h"
 #include "render/placement.h"
@@ -14,12 +16,16 @@ namespace melodeck {
 // RemainText centred in it.
 void DrawRemainTime(JukeboxState& s, JukeboxScreen& screen);
 
-// The queue box on Picture_Main, and the part of the main block a tick draws (its
+// The queue box on Picture_Main, and the boxes of the main block a tick draws (its
 // information lines and remaining time), in pixels.
 PixelRect QueueBoxRect(const JukeboxState& s);
-PixelRect TickRect(const JukeboxState& s);
+QRegion TickRegion(const JukeboxState& s);
 // Shows a part of Picture_Main at once (what a tick drew there).
 void RefreshRect(JukeboxScreen& screen, const PixelRect& r);
+void RefreshRegion(JukeboxScreen& screen, const QRegion& r);
+// The end of a tick: shows the tick's boxes that were drawn since the last tick showed them;
+// all of them when something else has been painted meanwhile.
+void RefreshTick(JukeboxState& s, JukeboxScreen& screen);
 // The queue's rows from design y of its tall picture (Picture_Playlist, rows PlaylistRowHeight
 // high from y 0), in the queue box: as many rows as the queue has, at most the box. Parts of
 // the rows outside the picture leave the screen as it was.

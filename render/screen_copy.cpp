@@ -1,5 +1,7 @@
 #include "render/screen_copy.h"
 
+#include "render/painter_support.h"
+
 #include <algorithm>
 
 namespace melodeck {
@@ -8,7 +10,8 @@ void SkinCopy(PictureBox& dest, cAlphaImage& skin, const PixelRect& from, const 
   // Render reads a size of 0 as the skin's own size: a missing theme rectangle must not paint
   // the whole skin.
   if (from.Empty() || to.Empty() || skin.Handle() == 0) return;
-  skin.Render(dest.hDC(), to.x, to.y, to.w, to.h, from.x, from.y, from.w, from.h, 100, true, true);
+  // An opaque skin at its own size is copied (the remaining time's box, every tick).
+  RenderSkin(skin, dest, to.x, to.y, to.w, to.h, from.x, from.y, from.w, from.h);
 }
 
 void BoxCopy(PictureBox& dest, PictureBox& box, const PixelRect& from, const PixelRect& to) {

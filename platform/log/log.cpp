@@ -5,7 +5,12 @@
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace melodeck {
 
@@ -75,16 +80,42 @@ void LogWriter::WriteLocked(const QStringList& lines, bool truncate) {
   WriteBytesLocked(bytes, truncate);
 }
 
-void LogWriter::WriteBytesLocked(const QByteArray& bytes, bool truncate) {
-  if (!truncate && rotateBytes_ > 0) {
-    const QFileInfo info(path_);
-    // When the old log cannot be moved aside, start the file again rather than let it grow.
-    if (info.exists() && info.size() >= rotateBytes_ && !RotateLocked()) truncate = true;
+namespace {
+
+// The whole of `bytes` to `fd`; false when the file takes less.
+bool WriteAll(int fd, const QByteArray& bytes) {
+  const char* p = bytes.constData();
+  qsizetype left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, p, size_t(left));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    p += n;
+    left -= n;
   }
-  QFile file(path_);
-  const auto mode = QIODevice::WriteOnly | (truncate ? QIODevice::Truncate : QIODevice::Append);
+  return true;
+}
+
+}  // namespace
+
+void LogWriter::WriteBytesLocked(const QByteArray& bytes, bool truncate) {
+  // The heartbeat logs on every tick: an opening is four system calls (open, fstat, write,
+  // close), with the size for the rotation taken from the open file.
+  if (fileName_.isEmpty()) fileName_ = QFile::encodeName(path_);
+  auto open = [this](bool empty) {
+    return ::open(fileName_.constData(), O_WRONLY | O_CREAT | O_CLOEXEC | (empty ? O_TRUNC : O_APPEND), 0666);
+  };
+  int fd = open(truncate);
+  struct stat st{};
+  if (fd >= 0 && !truncate && rotateBytes_ > 0 && ::fstat(fd, &st) == 0 && st.st_size >= rotateBytes_) {
+    ::close(fd);
+    // When the old log cannot be moved aside, start the file again rather than let it grow.
+    fd = open(!RotateLocked());
+  }
   // A read-only folder or a full disk must not stop the jukebox, nor lose what it reports.
-  if (!file.open(mode) || file.write(bytes) != bytes.size()) {
+  const bool written = fd >= 0 && WriteAll(fd, bytes);
+  if (fd >= 0) ::close(fd);
+  if (!written) {
     std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stderr);
     std::fflush(stderr);
   }

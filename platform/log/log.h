@@ -50,6 +50,7 @@ class LogWriter {
   const QByteArray& StampFor(qint64 msecs);
 
   QString path_;
+  QByteArray fileName_;  // path_ encoded for the system calls
   Clock clock_;
   std::int64_t rotateBytes_;
   std::mutex mutex_;

@@ -227,9 +227,14 @@ void ScreenPictureBox::Refresh() { repaint(); }
 void ScreenPictureBox::Changed(const QRect& area) { update(area); }
 
 void ScreenPictureBox::paintEvent(QPaintEvent* event) {
+  ++paints_;
   QPainter p(this);
-  const QRect r = event->rect();
-  p.drawImage(r.topLeft(), image(), r);
+  // The box is opaque (it paints all its pixels): seen as RGB32, its rows are copied as they
+  // are where the premultiplied picture would be blended pixel by pixel. Each part of the
+  // region alone: a tick shows a few small boxes far apart.
+  const QImage& pixels = image();
+  const QImage opaque(pixels.constBits(), pixels.width(), pixels.height(), pixels.bytesPerLine(), QImage::Format_RGB32);
+  for (const QRect& r : event->region()) p.drawImage(r.topLeft(), opaque, r);
 }
 
 }  // namespace melodeck

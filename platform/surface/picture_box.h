@@ -6,9 +6,11 @@
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
+#include <QRegion>
 #include <QString>
 #include <QWidget>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 
@@ -110,10 +112,16 @@ class ScreenPictureBox : public QWidget, public PictureBox {
   void Refresh() override;
   // Repaints only a part of the box at once (an animation in one zone).
   void Refresh(const QRect& area) { repaint(area); }
+  void Refresh(const QRegion& area) { repaint(area); }
+  // How many times the box has been painted on the window: what was painted last is on screen.
+  std::uint64_t Paints() const { return paints_; }
 
  protected:
   void Changed(const QRect& area) override;
   void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::uint64_t paints_ = 0;
 };
 
 }  // namespace melodeck

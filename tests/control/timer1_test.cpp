@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QTest>
+
 #include "control/playback.h"
 #include "model/video_window.h"
 #include "render/composition_steps.h"
+#include "support/log_capture.h"
 #include "support/playback_fixture.h"
 
 namespace melodeck {
 namespace {
 
+using test::LogCapture;
 using test::PlaybackFixture;
 
 // A video window that only records whether it is loaded.
@@ -257,6 +261,40 @@ TEST_F(Timer1Test, RemainingTimeTable) {
     DrawMainZone(state(), form().screen);
     EXPECT_EQ(state().playback.RemainText, c.text) << "redrawn: " << c.file << " " << c.at;
   }
+}
+
+// Most ticks change little on screen: a tick shows only the boxes it changed, and one that
+// changes nothing paints nothing, while its lines are still logged.
+TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
+  jb.InstallTheme();
+  jb.folder.write("music/x.mp3", "x");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.folder.file("music").toUtf8() + "\nShowMainZone=true\nActiveMainZone=true\n");
+  form().Form_Load();
+  ASSERT_FALSE(form().Quitting());
+  form().Timer1.stop();  // the test ticks
+  Queue(File("a.mp3", 200));
+  Queue(File("b.mp3"));
+  Start(1);
+  state().zone.MainInfosState = "selecttrack";
+  form().show();
+  ScreenPictureBox& main = form().screen.Picture_Main;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
+  ASSERT_GE(main.width(), 1440);
+  auto tickFrom = [&](int blink) {
+    state().zone.MainInfosBlink = short(blink);
+    const std::uint64_t paints = main.Paints();
+    Tick();
+    return main.Paints() - paints;
+  };
+  EXPECT_EQ(tickFrom(1), 1u);  // the window was painted meanwhile: the tick shows its boxes
+  LogCapture log;
+  EXPECT_EQ(tickFrom(2), 0u);  // the line shown before and after, the same remaining time
+  EXPECT_EQ(log.Count(" : BlockMainRedrawInfos"), 1);
+  EXPECT_EQ(log.Count(" : DrawText ("), 3);
+  EXPECT_EQ(tickFrom(0), 1u);  // line 2 blinks off
+  EXPECT_EQ(tickFrom(2), 1u);  // and on
+  Advance(1);
+  EXPECT_EQ(tickFrom(2), 1u);  // the remaining time alone
 }
 
 TEST_F(Timer1Test, IdleCountersWrapAndStandStillWhileCharging) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace melodeck {
 namespace {
 
@@ -183,6 +185,42 @@ TEST_F(MainInfosTest, LinesArePlacedAtTheScaledBoxes) {
   EXPECT_EQ(calls[1].h, 42);
   EXPECT_EQ(calls[1].size, 18);
   EXPECT_EQ(calls[1].colour, "244,247,252");
+}
+
+// The heartbeat draws the lines on every tick: a line that already shows its text is left as
+// it is (its DrawText is still logged), and one that something else has drawn over is drawn
+// again.
+TEST_F(MainInfosTest, LineThatShowsItsTextIsNotDrawnAgain) {
+  PictureBox& main = j.screen.Picture_Main;
+  DrawnBoxes& boxes = j.screen.drawnBoxes;
+  const QRect line1(1472, 28, 416, 36), line2(1472, 64, 416, 56);
+  j.s.zone.MainInfosState = "selecttrack";
+  boxes.TakeDrawn();
+  BlockMainRedrawInfos(j.s, j.screen);
+  EXPECT_EQ(boxes.TakeDrawn().boundingRect(), line1 | line2);
+  const QImage drawn = main.image().copy();
+
+  LogCapture log;
+  BlockMainRedrawInfos(j.s, j.screen);
+  EXPECT_TRUE(boxes.TakeDrawn().isEmpty());
+  EXPECT_EQ(main.image(), drawn);
+  EXPECT_EQ(Texts(TextCalls(log.Messages())), (QStringList{"PLEASE", "SELECT A TRACK"}));
+
+  // Another painter over line 1: it comes back, and only it.
+  for (int y = 40; y < 60; ++y) std::fill_n(main.hDC()->bitmap.row32(y) + 1500, 64, 0xFF000000u);
+  BlockMainRedrawInfos(j.s, j.screen);
+  EXPECT_EQ(boxes.TakeDrawn(), QRegion(line1));
+  EXPECT_EQ(main.image(), drawn);
+
+  // The blink's blank line 2 is drawn, and so is its text after it.
+  j.s.zone.MainInfosBlink = 1;
+  BlockMainRedrawInfos(j.s, j.screen);
+  EXPECT_EQ(boxes.TakeDrawn(), QRegion(line2));
+  EXPECT_NE(main.image(), drawn);
+  j.s.zone.MainInfosBlink = 2;
+  BlockMainRedrawInfos(j.s, j.screen);
+  EXPECT_EQ(boxes.TakeDrawn(), QRegion(line2));
+  EXPECT_EQ(main.image(), drawn);
 }
 
 TEST_F(MainInfosTest, DefaultThemeProbe) {
