@@ -9,6 +9,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace melodeck {
 namespace {
@@ -192,6 +193,12 @@ void PictureBox::TextOutA(int x, int y, const QString& text) {
   if (!metrics_) metrics_.emplace(font_);
   TextLayouts::Layout& layout = TextLayouts::Get().Of(fontKey_, text);
   if (layout.width < 0) layout.width = metrics_->horizontalAdvance(text);
+  // A line that cannot reach the box (with room for glyphs past its advance and its height)
+  // draws nothing; this also keeps its rectangle's sums inside int.
+  const std::int64_t h = metrics_->height(), reach = 2 * h + 4;
+  if (x - reach >= image_.width() || y - reach >= image_.height() || std::int64_t{x} + layout.width + reach <= 0 ||
+      std::int64_t{y} + h + reach <= 0)
+    return;
   if (!layout.prepared) {
     layout.glyphs = QStaticText(text);
     layout.glyphs.setTextFormat(Qt::PlainText);

@@ -236,8 +236,13 @@ std::optional<TextInk> MakeTextInk(const QStaticText& glyphs, const QFont& font,
 }
 
 void DrawTextInk(const TextInk& ink, QPainter& painter, const PixelView& target, QPoint at) {
-  const QPoint corner = at + ink.offset;
-  if (!ink.pixels.isNull()) painter.drawImage(corner, ink.pixels);
+  // Nothing of it on the target: nothing to do (this also keeps the sums below inside int).
+  const std::int64_t left = std::int64_t{at.x()} + ink.offset.x(), top = std::int64_t{at.y()} + ink.offset.y();
+  if (ink.pixels.isNull() || left >= target.width || top >= target.height || left + ink.pixels.width() <= 0 ||
+      top + ink.pixels.height() <= 0)
+    return;
+  const QPoint corner(static_cast<int>(left), static_cast<int>(top));
+  painter.drawImage(corner, ink.pixels);
   for (const TextInk::Shared& shared : ink.shared) {
     const QPoint p = corner + shared.at;
     if (p.x() < 0 || p.y() < 0 || p.x() >= target.width || p.y() >= target.height) continue;

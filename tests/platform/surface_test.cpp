@@ -5,6 +5,8 @@
 
 #include <QFontDatabase>
 
+#include <climits>
+
 namespace melodeck {
 namespace {
 
@@ -301,6 +303,17 @@ TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
       p.drawText(QPoint(c.at.x(), c.at.y() + QFontMetrics(font).ascent()), text);
       p.end();
       EXPECT_EQ(box.image(), expected) << c.text << " pass " << pass;
+    }
+  }
+  // Written far outside the box (a broken theme rectangle), it leaves the box as it was.
+  for (const QPoint at : {QPoint(INT_MAX, 10), QPoint(10, INT_MAX), QPoint(INT_MIN, INT_MIN)}) {
+    for (int pass = 0; pass < 2; ++pass) {
+      Filled box(100, 40, QColor(10, 20, 30));
+      const QImage before = box.image().copy();
+      box.SetFont("DejaVu Sans", 16);
+      box.SetTextColor(QColor(244, 247, 252));
+      box.TextOutA(at.x(), at.y(), "TITLE OF TRACK 01");
+      EXPECT_EQ(box.image(), before) << at.x() << "," << at.y() << " pass " << pass;
     }
   }
 }
