@@ -125,6 +125,8 @@ std::optional<TextInk> MakeTextInk(const QStaticText& glyphs, const QFont& font,
   const std::int64_t w = std::int64_t{metrics.horizontalAdvance(text)} + 2 * pad;
   const std::int64_t h = std::int64_t{metrics.height()} + 2 * pad;
   if (w <= 0 || h <= 0 || w * h > kMostPixels) return std::nullopt;
+  // A text laid out on more lines than one (a line separator) does not fit the canvas.
+  if (glyphs.size().width() > w - pad || glyphs.size().height() > h - pad) return std::nullopt;
   const QPointF origin(pad, pad);
 
   // The text's own pixels over nothing, as the box would write them.
@@ -160,9 +162,10 @@ std::optional<TextInk> MakeTextInk(const QStaticText& glyphs, const QFont& font,
         const QRect box = raw.boundingRect(indexes[i])
                               .translated(positions[i] + origin)
                               .toAlignedRect()
-                              .adjusted(-3, -3, 3, 3)
-                              .intersected(one.rect());
-        if (box.isEmpty()) continue;
+                              .adjusted(-3, -3, 3, 3);
+        // A glyph wholly past the canvas (marks stacked far above or below the line) would
+        // be missing from both pictures compared below, and from the ink.
+        if (!one.rect().contains(box)) return std::nullopt;
         QGlyphRun single;
         single.setRawFont(raw);
         single.setGlyphIndexes({indexes[i]});

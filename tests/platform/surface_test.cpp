@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
+#include <QPainter>
+#include <QStaticText>
 
 #include <climits>
 
@@ -314,6 +316,39 @@ TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
       box.SetTextColor(QColor(244, 247, 252));
       box.TextOutA(at.x(), at.y(), "TITLE OF TRACK 01");
       EXPECT_EQ(box.image(), before) << at.x() << "," << at.y() << " pass " << pass;
+    }
+  }
+}
+
+// Glyphs far from their line (marks stacked above or below it, a line separator) are written
+// again as they were written the first time: the kept ink holds all of them.
+TEST(PictureBox, KeptInkHoldsGlyphsFarFromTheLine) {
+  const struct {
+    const char* text;
+    const char* face;
+    int points;
+  } cases[] = {
+      {"e\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81\xcc\x81 x", "DejaVu Serif", 45},
+      {"A\xe2\x80\xa8\xe2\x80\xa8" "C", "DejaVu Sans", 30},
+  };
+  for (const auto& c : cases) {
+    const QString text = QString::fromUtf8(c.text);
+    QFont font(c.face);
+    font.setPixelSize(PictureBox::PointsToPixels(c.points));
+    for (int pass = 0; pass < 3; ++pass) {
+      Filled box(220, 300, QColor(30, 60, 90));
+      QImage expected = box.image().copy();
+      box.SetFont(c.face, c.points);
+      box.SetTextColor(QColor(244, 247, 252));
+      box.TextOutA(20, 110, text);
+      QStaticText glyphs(text);
+      glyphs.setTextFormat(Qt::PlainText);
+      QPainter p(&expected);
+      p.setFont(font);
+      p.setPen(QColor(244, 247, 252));
+      p.drawStaticText(QPointF(20, 110), glyphs);
+      p.end();
+      EXPECT_EQ(box.image(), expected) << c.text << " pass " << pass;
     }
   }
 }
