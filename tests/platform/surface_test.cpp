@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QStaticText>
@@ -351,6 +352,56 @@ TEST(PictureBox, KeptInkHoldsGlyphsFarFromTheLine) {
       EXPECT_EQ(box.image(), expected) << c.text << " pass " << pass;
     }
   }
+}
+
+// A face a theme brings with it, asked for before the theme's fonts are registered: once they
+// are, the boxes write it in the new face, also texts whose inks were kept before.
+TEST(PictureBox, KeptTextsFollowFontsRegisteredLater) {
+  QFile serif(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf"));
+  ASSERT_TRUE(serif.open(QIODevice::ReadOnly));
+  QByteArray font = serif.readAll();
+  // The same glyphs under a family no other font has: its name in UTF-16BE and in Latin-1.
+  const QString from = QStringLiteral("DejaVu Serif"), to = QStringLiteral("Melodeck Tst");
+  QByteArray fromBe, toBe;
+  for (qsizetype i = 0; i < from.size(); ++i) {
+    fromBe += '\0', fromBe += from[i].toLatin1();
+    toBe += '\0', toBe += to[i].toLatin1();
+  }
+  font.replace(fromBe, toBe).replace(from.toLatin1(), to.toLatin1());
+  const QString face = to, text = QStringLiteral("TITLE OF TRACK 01");
+  const QColor ink(244, 247, 252);
+  auto expected = [&] {
+    Filled want(260, 40, QColor(30, 60, 90));
+    QImage image = want.image().copy();
+    QFont qfont(face);
+    qfont.setPixelSize(PictureBox::PointsToPixels(18));
+    QPainter p(&image);
+    p.setFont(qfont);
+    p.setPen(ink);
+    p.drawText(QPoint(5, 4 + QFontMetrics(qfont).ascent()), text);
+    return image;
+  };
+  Filled box(260, 40, QColor(30, 60, 90));
+  auto write = [&] {
+    box.Cls();
+    box.SetFont(face, 18);
+    box.SetTextColor(ink);
+    box.TextOutA(5, 4, text);
+    return box.image().copy();
+  };
+  const QImage before = expected();
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(write(), before) << "pass " << pass;
+  const int id = QFontDatabase::addApplicationFontFromData(font);
+  ASSERT_GE(id, 0);
+  ASSERT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{face});
+  const QImage after = expected();
+  ASSERT_NE(after, before);  // the face is another one now
+  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(write(), after) << "pass " << pass;
+  Filled later(260, 40, QColor(30, 60, 90));
+  later.SetFont(face, 18);
+  later.SetTextColor(ink);
+  later.TextOutA(5, 4, text);
+  EXPECT_EQ(later.image(), after);
 }
 
 TEST(ScreenPictureBox, PlacesAndShowsItsBuffer) {
