@@ -68,7 +68,10 @@ bool GdipDrawImage(const PixelView& dest, const QImage& source, const GdipDrawPa
   // rows upwards in one call; large draws are shared out in bands on the thread pool, as
   // QPainter shares out its own.
   const bool oneToOne = p.world.type() <= QTransform::TxTranslate && d.size() == src.size();
-  if (oneToOne && !p.flipX && p.flipY) {
+  // (QPainter puts a single pixel down as a fill of its colour, rounded otherwise than its
+  // blend; turned, it is the same pixel.)
+  const bool onePixel = src.width() == 1 && src.height() == 1;
+  if (oneToOne && !p.flipX && p.flipY && !onePixel) {
     const QPoint at = d.topLeft() + QPoint(qRound(p.world.dx()), qRound(p.world.dy()));
     const int first = std::max(0, -at.y()), last = std::min(d.height(), dest.height - at.y());
     if (first >= last || at.x() >= dest.width || at.x() + d.width() <= 0) return true;

@@ -102,7 +102,9 @@ TEST(GdipDrawImage, UprightOneToOneIsQPaintersBlend) {
     QRect from;
     bool bottomUpDest;
   } cases[] = {{{0, 0}, {0, 0, 250, 5}, false}, {{-3, -1}, {2, 1, 257, 5}, false},
-               {{5, 1}, {0, 0, 259, 6}, false}, {{1, 0}, {0, 1, 247, 4}, true}};
+               {{5, 1}, {0, 0, 259, 6}, false}, {{1, 0}, {0, 1, 247, 4}, true},
+               {{7, 2}, {3, 4, 1, 1}, false},  // one pixel: QPainter fills it as a colour
+               {{-1, 4}, {3, 0, 2, 1}, true}, {{249, -2}, {8, 0, 1, 5}, false}};
   for (const Case& c : cases)
     for (int percent = 0; percent <= 100; ++percent) {
       QImage want = back.copy();
