@@ -110,7 +110,9 @@ class TextLayouts {
 
   static constexpr qsizetype kMaxTexts = 8192;
   static constexpr qsizetype kMaxFonts = 256;
-  static constexpr qsizetype kMaxInkBytes = qsizetype{32} << 20;
+  // A zone-list page keeps about 1.2 MB of inks at 1920x1080: 4 MiB holds the pages a patron
+  // goes back and forth between, and a long run's memory stays level.
+  static constexpr qsizetype kMaxInkBytes = qsizetype{4} << 20;
   static constexpr qsizetype kMaxInksPerText = 4;
   QHash<QString, Layout> layouts_;
   QHash<std::pair<QString, int>, Font> fonts_;
