@@ -19,10 +19,10 @@ namespace melodeck {
 // recently used entries go when the total passes the memory bound.
 class CoverCache {
  public:
-  // A cell cover at 1920x1080 is about 46 KB, so 16 MiB keeps some 17 pages of 20 distinct
+  // A cell cover at 1920x1080 is about 46 KB, so 8 MiB keeps some 9 pages of 20 distinct
   // covers: enough to page back and forth, and a week of browsing a 10,000-track folder stays
   // within the 200 MB a kiosk PC gives the jukebox.
-  static constexpr std::size_t kDefaultMaxBytes = std::size_t{16} << 20;
+  static constexpr std::size_t kDefaultMaxBytes = std::size_t{8} << 20;
 
   // A cover as the cell shows it.
   struct Cover {
