@@ -356,6 +356,37 @@ TEST_F(LedJukeboxTest, WorkedFramesReachTheLineByteForByte) {
   EXPECT_TRUE(LedLog().isEmpty());
 }
 
+// The strip can change at each configuration load while the jukebox runs: every frame on the
+// line is the one its strip's settings give, whatever strip the frames before it had.
+TEST_F(LedJukeboxTest, FramesFollowTheStripAcrossConfigurationLoads) {
+  const struct {
+    const char* leds;
+    bool stereo;
+  } kStrips[] = {{"4", false}, {"4", true},   {"1", false},  {"2", true},  {"256", true},
+                 {"256", false}, {"7", true}, {"2", false}, {"4", false}};
+  media.Init(-1, 44100, 0, nullptr);
+  const QString track = Track("a.mp3");
+  for (std::size_t i = 0; i < media.spectrum.size(); ++i) media.spectrum[i] = float((i * 37) % 101) / 400.0f;
+  float bins[kSpectrumBins] = {};
+  std::copy(media.spectrum.begin(), media.spectrum.end(), bins);
+  for (const auto& c : kStrips) {
+    const std::string name = std::string(c.leds) + (c.stereo ? " stereo" : " mono");
+    Form_Main& f = Load(c.leds, "true", {}, c.stereo ? "true" : "false");
+    ASSERT_TRUE(f.leds.InUse) << name;
+    ASSERT_TRUE(f.leds.strip) << name;
+    f.state.playback.BassChannel = media.StreamCreateFile(0, track, 0, 0, 0);
+    for (int frame = 0; frame < 2; ++frame) {
+      const QByteArray expected = SpectrumFrame(bins, *f.leds.strip, 256);
+      tmrSpectrum_Timer(f);
+      if (!expected.isEmpty())
+        EXPECT_EQ(pty.Read(2000, [&](const QByteArray& b) { return b.size() >= expected.size(); }), expected) << name;
+      EXPECT_EQ(pty.Read(100), QByteArray()) << name;
+    }
+    media.StreamFree(f.state.playback.BassChannel);
+  }
+  EXPECT_TRUE(LedLog().isEmpty());
+}
+
 TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
   Form_Main& f = Load("4");
   media.Init(-1, 44100, 0, nullptr);

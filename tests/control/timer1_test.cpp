@@ -4,9 +4,15 @@
 
 #include <QTest>
 
+#include <algorithm>
+#include <functional>
+
+#include "control/load_theme.h"
 #include "control/playback.h"
 #include "model/video_window.h"
+#include "render/composition.h"
 #include "render/composition_steps.h"
+#include "render/playback_view.h"
 #include "support/log_capture.h"
 #include "support/playback_fixture.h"
 
@@ -29,6 +35,16 @@ class RecordingVideoWindow final : public VideoWindowHost {
   bool loaded = false;
   int unloads = 0;
 };
+
+// Where two pictures of one size differ: the bounding box of their differing pixels.
+QRect DifferingPixels(const QImage& a, const QImage& b) {
+  if (a.size() != b.size()) return a.rect() | b.rect();
+  QRect r;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x)
+      if (a.pixel(x, y) != b.pixel(x, y)) r |= QRect(x, y, 1, 1);
+  return r;
+}
 
 class Timer1Test : public ::testing::Test, public PlaybackFixture {
  protected:
@@ -295,6 +311,70 @@ TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
   EXPECT_EQ(tickFrom(2), 1u);  // and on
   Advance(1);
   EXPECT_EQ(tickFrom(2), 1u);  // the remaining time alone
+}
+
+// Whatever happened between two ticks, the main picture after a tick is the one a fresh
+// screen shows for the same state: a box the heartbeat left alone never holds stale pixels.
+TEST_F(Timer1Test, TickLeavesThePictureAFreshRedrawDraws) {
+  const QString theme = jb.InstallTheme();
+  jb.folder.write("music/x.mp3", "x");
+  jb.WriteConfig("[Main]\nStartPath=" + jb.folder.file("music").toUtf8() +
+                 "\nShowMainZone=true\nActiveMainZone=true\nManageCoin=true\n");
+  form().Form_Load();
+  ASSERT_FALSE(form().Quitting());
+  form().Timer1.stop();  // the test ticks
+  Queue(File("a.mp3", 200));
+  Queue(File("b.mp3"));
+  Start(1);
+  state().zone.MainInfosState = "selecttrack";
+  JukeboxScreen& screen = form().screen;
+  RedrawJukebox(state(), screen);  // the buttons of what plays
+  ScreenPictureBox& main = screen.Picture_Main;
+  auto paintOverTick = [&] {
+    for (const QRect& r : TickRegion(state()))
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        std::fill_n(main.hDC()->bitmap.row32(y) + r.left(), r.width(), 0xFF123456u);
+  };
+  auto recolourMainSkin = [&] {
+    QImage skin(theme + "/main.png");
+    ASSERT_FALSE(skin.isNull());
+    skin.invertPixels();
+    ASSERT_TRUE(skin.save(theme + "/main.png"));
+  };
+  const struct {
+    const char* name;
+    std::function<void()> between;
+  } kSteps[] = {
+      {"nothing", [] {}},
+      {"nothing again", [] {}},
+      {"a second later", [&] { Advance(1); }},
+      {"a full redraw", [&] { RedrawJukebox(state(), screen); }},
+      {"something painted over the boxes", paintOverTick},
+      {"the same theme loaded again", [&] { LoadTheme(form()); }},
+      {"another main skin", [&] { recolourMainSkin(); LoadTheme(form()); }},
+      {"the next tick after it", [] {}},
+      {"credits", [&] { state().queue.Credits += 3; RedrawJukebox(state(), screen); }},
+      {"another message", [&] { state().zone.MainInfosState = "insertcoin"; }},
+      {"ten seconds later", [&] { Advance(10); }},
+  };
+  for (int round = 0; round < 2; ++round)
+    for (const auto& step : kSteps) {
+      step.between();
+      const ZoneState zone = state().zone;
+      const PreviewState preview = state().preview;
+      Tick();
+      const QImage ticked = main.image().copy();
+      // The same tick on a fresh screen: the picture cleared, drawn whole, and nothing kept.
+      state().zone = zone;
+      state().preview = preview;
+      main.Cls();
+      RedrawJukebox(state(), screen);
+      state().zone = zone;
+      state().preview = preview;
+      screen.drawnBoxes = DrawnBoxes{};
+      Tick();
+      EXPECT_EQ(DifferingPixels(ticked, main.image()), QRect()) << step.name << ", round " << round;
+    }
 }
 
 TEST_F(Timer1Test, IdleCountersWrapAndStandStillWhileCharging) {
