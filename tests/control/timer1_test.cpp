@@ -67,6 +67,22 @@ class Timer1Test : public ::testing::Test, public PlaybackFixture {
     Advance(std::max(0.0, end - left - now));
     Tick();
   }
+  // The default theme with its main zone, a 200 s track playing and the heartbeat ticked by
+  // the test; returns the theme's folder.
+  QString PlayOnTheDefaultTheme(const QByteArray& moreConfig = {}) {
+    const QString theme = jb.InstallTheme();
+    jb.folder.write("music/x.mp3", "x");
+    jb.WriteConfig("[Main]\nStartPath=" + jb.folder.file("music").toUtf8() +
+                   "\nShowMainZone=true\nActiveMainZone=true\n" + moreConfig);
+    form().Form_Load();
+    EXPECT_FALSE(form().Quitting());
+    form().Timer1.stop();  // the test ticks
+    Queue(File("a.mp3", 200));
+    Queue(File("b.mp3"));
+    EXPECT_TRUE(StartEntry(form(), 1));
+    state().zone.MainInfosState = "selecttrack";
+    return theme;
+  }
   bool ChargeSoundPlayed() const {
     for (const auto& g : media.graphs)
       if (g->file.endsWith("charge.mp3", Qt::CaseInsensitive) && g->state == State_Running) return true;
@@ -282,16 +298,8 @@ TEST_F(Timer1Test, RemainingTimeTable) {
 // Most ticks change little on screen: a tick shows only the boxes it changed, and one that
 // changes nothing paints nothing, while its lines are still logged.
 TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
-  jb.InstallTheme();
-  jb.folder.write("music/x.mp3", "x");
-  jb.WriteConfig("[Main]\nStartPath=" + jb.folder.file("music").toUtf8() + "\nShowMainZone=true\nActiveMainZone=true\n");
-  form().Form_Load();
-  ASSERT_FALSE(form().Quitting());
-  form().Timer1.stop();  // the test ticks
-  Queue(File("a.mp3", 200));
-  Queue(File("b.mp3"));
-  Start(1);
-  state().zone.MainInfosState = "selecttrack";
+  PlayOnTheDefaultTheme();
+  if (HasFailure()) return;
   form().show();
   ScreenPictureBox& main = form().screen.Picture_Main;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
@@ -316,17 +324,8 @@ TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
 // Whatever happened between two ticks, the main picture after a tick is the one a fresh
 // screen shows for the same state: a box the heartbeat left alone never holds stale pixels.
 TEST_F(Timer1Test, TickLeavesThePictureAFreshRedrawDraws) {
-  const QString theme = jb.InstallTheme();
-  jb.folder.write("music/x.mp3", "x");
-  jb.WriteConfig("[Main]\nStartPath=" + jb.folder.file("music").toUtf8() +
-                 "\nShowMainZone=true\nActiveMainZone=true\nManageCoin=true\n");
-  form().Form_Load();
-  ASSERT_FALSE(form().Quitting());
-  form().Timer1.stop();  // the test ticks
-  Queue(File("a.mp3", 200));
-  Queue(File("b.mp3"));
-  Start(1);
-  state().zone.MainInfosState = "selecttrack";
+  const QString theme = PlayOnTheDefaultTheme("ManageCoin=true\n");
+  if (HasFailure()) return;
   JukeboxScreen& screen = form().screen;
   RedrawJukebox(state(), screen);  // the buttons of what plays
   ScreenPictureBox& main = screen.Picture_Main;
