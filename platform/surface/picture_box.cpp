@@ -69,8 +69,9 @@ class TextLayouts {
   }
 
   // The kept ink of the layout's prepared text in its `font` and `colour`; null while the glyphs are to be
-  // written (a first write, or a text whose ink one picture cannot give). A text written once
-  // only (a title scrolled past) costs no picture.
+  // written (the first writes, or a text whose ink one picture cannot give). A text written a
+  // few times only (a title scrolled past, a remaining time that shows for a second) costs no
+  // picture: making one costs more than those writes.
   const TextInk* InkOf(Layout& layout, const QFont& font, const QColor& colour) {
     const QRgb rgba = colour.rgba();
     Ink* kept = nullptr;
@@ -114,6 +115,8 @@ class TextLayouts {
   // goes back and forth between, and a long run's memory stays level.
   static constexpr qsizetype kMaxInkBytes = qsizetype{4} << 20;
   static constexpr qsizetype kMaxInksPerText = 4;
+  // The heartbeat writes a remaining time two or three times (a tick every 399 ms).
+  static constexpr int kWritesBeforeInk = 4;
   QHash<QString, Layout> layouts_;
   QHash<std::pair<QString, int>, Font> fonts_;
   Layout* last_ = nullptr;

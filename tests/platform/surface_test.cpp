@@ -269,9 +269,10 @@ TEST(PictureBox, KeptTextsWriteAsQtDrawsThem) {
   }
 }
 
-// A text written again is put down from its kept ink in that font and colour: over pixels of
-// every value, in each of two colours in turn, partly outside the box, and with glyphs that
-// touch one pixel ("TR", "RA", accents stacked on one letter), it gives Qt's own pixels.
+// A text written again and again is put down from its kept ink in that font and colour (made
+// at its fourth write): over pixels of every value, in each of two colours in turn, partly
+// outside the box, and with glyphs that touch one pixel ("TR", "RA", accents stacked on one
+// letter), every write gives Qt's own pixels.
 TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
   const struct {
     const char* text;
@@ -288,7 +289,7 @@ TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
   const QColor colours[] = {QColor(244, 247, 252), QColor(26, 18, 5)};
   for (const auto& c : cases) {
     const QString text = QString::fromUtf8(c.text);
-    for (int pass = 0; pass < 6; ++pass) {
+    for (int pass = 0; pass < 12; ++pass) {
       const QColor& colour = colours[pass % 2];
       PictureBox box(340, 70);
       Pattern(box);
@@ -322,7 +323,7 @@ TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
 }
 
 // Glyphs far from their line (marks stacked above or below it, a line separator) are written
-// again as they were written the first time: the kept ink holds all of them.
+// from the kept ink as they were written the first times: the ink holds all of them.
 TEST(PictureBox, KeptInkHoldsGlyphsFarFromTheLine) {
   const struct {
     const char* text;
@@ -336,7 +337,7 @@ TEST(PictureBox, KeptInkHoldsGlyphsFarFromTheLine) {
     const QString text = QString::fromUtf8(c.text);
     QFont font(c.face);
     font.setPixelSize(PictureBox::PointsToPixels(c.points));
-    for (int pass = 0; pass < 3; ++pass) {
+    for (int pass = 0; pass < 6; ++pass) {
       Filled box(220, 300, QColor(30, 60, 90));
       QImage expected = box.image().copy();
       box.SetFont(c.face, c.points);
@@ -390,13 +391,13 @@ TEST(PictureBox, KeptTextsFollowFontsRegisteredLater) {
     return box.image().copy();
   };
   const QImage before = expected();
-  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(write(), before) << "pass " << pass;
+  for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(write(), before) << "pass " << pass;
   const int id = QFontDatabase::addApplicationFontFromData(font);
   ASSERT_GE(id, 0);
   ASSERT_EQ(QFontDatabase::applicationFontFamilies(id), QStringList{face});
   const QImage after = expected();
   ASSERT_NE(after, before);  // the face is another one now
-  for (int pass = 0; pass < 3; ++pass) EXPECT_EQ(write(), after) << "pass " << pass;
+  for (int pass = 0; pass < 5; ++pass) EXPECT_EQ(write(), after) << "pass " << pass;
   Filled later(260, 40, QColor(30, 60, 90));
   later.SetFont(face, 18);
   later.SetTextColor(ink);
