@@ -32,6 +32,9 @@ namespace {
 
 constexpr int kTimer1IntervalMs = 399;
 constexpr int kSpectrumIntervalMs = 99;
+// A heartbeat due within this of a spectrum frame is ticked with the frame: one wake-up of the
+// window for both (within the slack a coarse timer of 399 ms would take anyway).
+constexpr int kTimer1ShareMs = 20;
 constexpr int kJukeboxDesignWidthTwips = 11250;  // Picture_Main before the theme sizes it
 constexpr int kSpecHeight = 256;
 constexpr int kAudioVersion = 0x204;  // the high word of the audio library's version: 2.4
@@ -69,11 +72,13 @@ Form_Main::Form_Main(FormMainOptions options)
   // A file slow to open (a share that has stopped answering) keeps the screen alive meanwhile.
   audio::SetOpenIdle([] { ProcessEventsOnce(); });
   Timer1.setInterval(kTimer1IntervalMs);
+  // Precise, so that its ticks fall where the spectrum frames can take them (SpectrumWake).
+  Timer1.setTimerType(Qt::PreciseTimer);
   connect(&Timer1, &QTimer::timeout, this, [this] { Timer1_Timer(*this); });
   tmrSpectrum.setInterval(kSpectrumIntervalMs);
   // A coarse timer of this interval fires every 96 ms or so: a tenth more frames than asked.
   tmrSpectrum.setTimerType(Qt::PreciseTimer);
-  connect(&tmrSpectrum, &QTimer::timeout, this, [this] { tmrSpectrum_Timer(*this); });
+  connect(&tmrSpectrum, &QTimer::timeout, this, [this] { SpectrumWake(*this); });
   setFocusPolicy(Qt::StrongFocus);
   // Touch comes as mouse events (Qt's synthesis); moves come without a button held too.
   screen.Picture_Main.setMouseTracking(true);
@@ -108,6 +113,14 @@ QSize Form_Main::CoverPrimaryScreen() {
   setGeometry(0, 0, size.width(), size.height());
   if (!isFullScreen()) showFullScreen();
   return size;
+}
+
+void SpectrumWake(Form_Main& f) {
+  tmrSpectrum_Timer(f);
+  // Four frames take 396 ms: once a tick has come with a frame, every tick does.
+  if (!f.Timer1.isActive() || f.Timer1.remainingTime() > kTimer1ShareMs) return;
+  f.Timer1.start();  // the next tick a whole interval on, as after a tick of its own
+  Timer1_Timer(f);
 }
 
 void Form_Main::Form_Load() {

@@ -28,6 +28,14 @@ long Nearest(double v) { return std::lrint(v); }
 double Sqrt(double x) { return std::pow(x, 0.5); }
 double Log10(double x) { return std::log(x) / std::log(10.0); }
 
+// Sqrt(q) x 1.7 x SpecHeight - 4, before rounding. sqrt is within an ulp of x^0.5 and many
+// times faster; where that ulp could change the rounding, x^0.5 decides.
+double BandLevel(double q, int SpecHeight) {
+  const double v = std::sqrt(q) * 1.7 * SpecHeight - 4;
+  if (std::abs(v - std::floor(v) - 0.5) < 1e-6) return Sqrt(q) * 1.7 * SpecHeight - 4;
+  return v;
+}
+
 // Two upper-case hexadecimal digits of the low byte.
 void PutHex2(char* out, long v) {
   static constexpr char kDigits[] = "0123456789ABCDEF";
@@ -149,8 +157,10 @@ QByteArray SpectrumFrame(const float (&fft)[kSpectrumBins], const SpectrumBands&
     float sum = 0;  // single precision, as the levels were tuned with
     for (int k = b0 + 1; k <= band.lastBin; ++k) sum += fft[k];
     b0 = band.lastBin;
-    long y = Nearest(Sqrt(sum / band.log10Width) * 1.7 * SpecHeight - 4);
-    if (y > SpecHeight) y = SpecHeight;
+    double v = BandLevel(sum / band.log10Width, SpecHeight);
+    if (std::isnan(v)) v = -4;  // no number (samples of a broken stream): a silent band
+    // Past the top is the top, before the level becomes a whole number (which would overflow).
+    const long y = v > SpecHeight ? SpecHeight : Nearest(v);
     const long level = std::max<long>(y - 1, 1);
     const long dim = 256 - level;
     const long r = std::max<long>(0, band.red - dim), g = std::max<long>(0, band.green - dim),
@@ -262,11 +272,9 @@ void tmrSpectrum_Timer(Form_Main& f) {
   const QByteArray frame = SpectrumFrame(fft, *c.bands, f.state.playback.SpecHeight);
   // A line that has not taken the last frame yet gets no new one: the backlog stays bounded.
   // The frame's lines go out in one write: a write never waits for the line, so nothing
-  // needs the window's events between them, and each line still arrives whole.
-  if (c.line->OutBufferCount() <= frame.size()) {
-    Send(f, frame);
-    ProcessEvents(1);
-  }
+  // needs the window's events between them, and each line still arrives whole. The window's
+  // events are served as the handler returns.
+  if (c.line->OutBufferCount() <= frame.size()) Send(f, frame);
   c.inFrame = false;
 }
 

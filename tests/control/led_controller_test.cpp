@@ -4,8 +4,12 @@
 
 #include <QByteArrayList>
 #include <QRegularExpression>
+#include <QTimer>
+#include <QEventLoop>
 
+#include <atomic>
 #include <chrono>
+#include <cmath>
 #include <deque>
 #include <thread>
 
@@ -115,6 +119,40 @@ TEST(LedSpectrum, StripSettingsAreWholeNumbersOfOneTo256LedsASide) {
   };
   for (const Case& c : cases) EXPECT_EQ(ParseLedStrip(c.leds, c.stereo).has_value(), c.ok) << c.leds << " " << c.stereo;
   EXPECT_EQ(ParseLedStrip("60", "True"), (LedStrip{60, false}));  // "true" exactly
+}
+
+// A band's level is the square root taken as x^0.5, rounded halves to even: one LED shows
+// band 0 (bin 1 alone, w = 11), at levels all over the range and at sums whose level lies
+// within a few float steps of a half, for several heights. A sum far past the top is the
+// top; one that is no number (a broken stream) is silence.
+TEST(LedSpectrum, LevelsAreTheSquareRootAsAPowerOfAHalf) {
+  const double log10w = std::log(11.0) / std::log(10.0);
+  auto expected = [&](float sum, int height) {
+    const double v = std::isnan(sum) ? -4 : std::pow(double(sum) / log10w, 0.5) * 1.7 * height - 4;
+    const long y = v > height ? height : std::lrint(v);
+    const long level = std::max<long>(y - 1, 1);
+    return LedColourMessage(0, 0, int(std::max<long>(0, 255 - (256 - level))), 0, true);
+  };
+  std::vector<float> sums = {0, 1e-30f, 1e-6f, 0.01f, 0.25f, 1, 1000, 3.4e38f, INFINITY, NAN};
+  std::uint32_t seed = 12345;
+  for (int i = 0; i < 20000; ++i) {
+    seed = seed * 1664525u + 1013904223u;
+    sums.push_back(float(seed >> 8) / float(1 << 24) * 0.5f);
+  }
+  for (const int height : {256, 170, 37}) {
+    std::vector<float> edges = sums;
+    for (int k = -4; k <= height; ++k) {  // sums whose level is about k + 0.5
+      const double s = (k + 4.5) / (1.7 * height);
+      float f = float(s * s * log10w);
+      for (int d = 0; d < 8; ++d) f = std::nextafter(f, 0.0f);
+      for (int d = 0; d < 16; ++d, f = std::nextafter(f, 1.0f)) edges.push_back(f);
+    }
+    for (const float sum : edges) {
+      Fft fft;
+      fft.bins[1] = sum;
+      ASSERT_EQ(SpectrumFrame(fft.bins, LedStrip{1, false}, height), expected(sum, height)) << sum << " " << height;
+    }
+  }
 }
 
 // A controller on a fake line, on a clock that only moves while the handshake waits.
@@ -405,6 +443,68 @@ TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
   EXPECT_LE(f.leds.MSComm1.OutBufferCount(), 2 * frameBytes);
   EXPECT_TRUE(f.leds.InUse);
   EXPECT_TRUE(LedLog().isEmpty());
+}
+
+// A heartbeat tick due within a moment of a spectrum frame comes with the frame, in the same
+// wake-up, and the heartbeat's next tick is a whole interval on; one not due yet waits.
+TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
+  Form_Main& f = Load("4");
+  media.Init(-1, 44100, 0, nullptr);
+  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  const int& ticks = f.state.preview.PreviewTicks;  // one more at every tick
+  auto frames = [&] { return pty.Read(500, [](const QByteArray& b) { return b.count('\n') >= 4; }).count('\n'); };
+
+  f.Timer1.start();
+  const int before = ticks;
+  SpectrumWake(f);
+  EXPECT_EQ(frames(), 4);
+  EXPECT_EQ(ticks, before);  // due in 399 ms
+  EXPECT_GT(f.Timer1.remainingTime(), 300);
+
+  f.Timer1.setInterval(40);
+  f.Timer1.start();
+  std::this_thread::sleep_for(std::chrono::milliseconds(25));  // due in 15 ms (or late)
+  SpectrumWake(f);
+  EXPECT_EQ(frames(), 4);
+  EXPECT_EQ(ticks, before + 1);
+  EXPECT_TRUE(f.Timer1.isActive());
+  EXPECT_GT(f.Timer1.remainingTime(), 20);  // started again
+
+  f.Timer1.stop();
+  SpectrumWake(f);
+  EXPECT_EQ(frames(), 4);
+  EXPECT_EQ(ticks, before + 1);
+  EXPECT_FALSE(f.Timer1.isActive());
+  f.Timer1.setInterval(399);
+}
+
+// While a track plays with the LEDs, the heartbeat keeps its pace and, once one of its ticks
+// has come with a frame, its ticks keep coming with frames: the two timers wake the window
+// as one (four frames take 396 ms).
+TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
+  Form_Main& f = Load("4");
+  media.Init(-1, 44100, 0, nullptr);
+  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  int own = 0;  // ticks on a wake-up of the heartbeat's own
+  QObject::connect(&f.Timer1, &QTimer::timeout, [&] { ++own; });
+  std::atomic<bool> quit{false};
+  std::thread reader([&] {
+    while (!quit) pty.Read(50);
+  });
+  const int before = f.state.preview.PreviewTicks;
+  f.Timer1.start();
+  f.tmrSpectrum.start();
+  QEventLoop loop;
+  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
+  loop.exec();
+  f.tmrSpectrum.stop();
+  f.Timer1.stop();
+  quit = true;
+  reader.join();
+  const int ticks = f.state.preview.PreviewTicks - before;
+  EXPECT_GE(ticks, 5);   // 3 s at 399 ms: 7 (a loaded machine may take fewer)
+  EXPECT_LE(ticks, 8);   // never faster than the frames
+  EXPECT_LE(own, 2) << ticks;  // the first, before a frame took one
 }
 
 }  // namespace
