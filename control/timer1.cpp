@@ -183,14 +183,18 @@ void Timer1_Timer(Form_Main& f) {
     if (!guard) return;
     const bool playing = f.state.playback.IsPlaying;
     {
-      const ScopedLogBatch batch;  // the tick's few lines in one opening of the log
-      TickIdleCounters(f);
-      if (playing) ShowRemainTime(f);
+      // What the tick draws is shown by its own refresh, with no paint left to come.
+      const HeldUpdates held(f.screen.Picture_Main);
+      {
+        const ScopedLogBatch batch;  // the tick's few lines in one opening of the log
+        TickIdleCounters(f);
+        if (playing) ShowRemainTime(f);
+      }
+      // The information lines and the remaining time (a redraw called meanwhile has shown the
+      // whole screen already), before the end tests, which show what they draw themselves.
+      RefreshTick(f.state, f.screen);
     }
     if (playing) EndTests(f);
-    // What the tick itself drew: the information lines and the remaining time (the redraws
-    // it called have shown the whole screen already).
-    RefreshTick(f.state, f.screen);
   }
   CreditPendingCoins(f);  // coins inserted during the slide, the blink or the LED handshake
 }

@@ -234,9 +234,33 @@ void ScreenPictureBox::Move(int left, int top, int width, int height) {
   SetSize(width, height);
 }
 
-void ScreenPictureBox::Refresh() { repaint(); }
+void ScreenPictureBox::Refresh() {
+  held_ = QRegion();
+  repaint();
+}
 
-void ScreenPictureBox::Changed(const QRect& area) { update(area); }
+void ScreenPictureBox::Refresh(const QRect& area) {
+  held_ -= area;
+  repaint(area);
+}
+
+void ScreenPictureBox::Refresh(const QRegion& area) {
+  held_ -= area;
+  repaint(area);
+}
+
+void ScreenPictureBox::ReleaseUpdates() {
+  if (holds_ == 0 || --holds_ > 0 || held_.isEmpty()) return;
+  update(held_);
+  held_ = QRegion();
+}
+
+void ScreenPictureBox::Changed(const QRect& area) {
+  if (holds_ > 0)
+    held_ += area;
+  else
+    update(area);
+}
 
 void ScreenPictureBox::paintEvent(QPaintEvent* event) {
   ++paints_;

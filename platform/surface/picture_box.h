@@ -111,10 +111,16 @@ class ScreenPictureBox : public QWidget, public PictureBox {
 
   void Refresh() override;
   // Repaints only a part of the box at once (an animation in one zone).
-  void Refresh(const QRect& area) { repaint(area); }
-  void Refresh(const QRegion& area) { repaint(area); }
+  void Refresh(const QRect& area);
+  void Refresh(const QRegion& area);
   // How many times the box has been painted on the window: what was painted last is on screen.
   std::uint64_t Paints() const { return paints_; }
+
+  // While held, what is drawn is shown by the Refresh that covers it; what none covered is
+  // shown once the last hold ends. A drawing that ends with its own Refresh then leaves no
+  // paint to come (and no wake-up of the window for it).
+  void HoldUpdates() { ++holds_; }
+  void ReleaseUpdates();
 
  protected:
   void Changed(const QRect& area) override;
@@ -122,6 +128,20 @@ class ScreenPictureBox : public QWidget, public PictureBox {
 
  private:
   std::uint64_t paints_ = 0;
+  int holds_ = 0;
+  QRegion held_;  // drawn while held, not shown yet
+};
+
+// Holds a screen box's updates for a scope (ScreenPictureBox::HoldUpdates).
+class HeldUpdates {
+ public:
+  explicit HeldUpdates(ScreenPictureBox& box) : box_(box) { box_.HoldUpdates(); }
+  ~HeldUpdates() { box_.ReleaseUpdates(); }
+  HeldUpdates(const HeldUpdates&) = delete;
+  HeldUpdates& operator=(const HeldUpdates&) = delete;
+
+ private:
+  ScreenPictureBox& box_;
 };
 
 }  // namespace melodeck

@@ -297,6 +297,16 @@ TEST_F(Timer1Test, RemainingTimeTable) {
 
 // Most ticks change little on screen: a tick shows only the boxes it changed, and one that
 // changes nothing paints nothing, while its lines are still logged.
+// Counts the paints a box has asked of the window for later.
+struct UpdateRequests : QObject {
+  explicit UpdateRequests(QWidget& w) { w.installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (e->type() == QEvent::UpdateRequest) ++count;
+    return false;
+  }
+  int count = 0;
+};
+
 TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
   PlayOnTheDefaultTheme();
   if (HasFailure()) return;
@@ -304,11 +314,19 @@ TEST_F(Timer1Test, TickShowsOnlyWhatItChanged) {
   ScreenPictureBox& main = form().screen.Picture_Main;
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form()));
   ASSERT_GE(main.width(), 1440);
+  // The tick shows what it drew itself: no paint is left to come after it (each would wake
+  // the window once more).
+  UpdateRequests requests(*main.window());
   auto tickFrom = [&](int blink) {
     state().zone.MainInfosBlink = short(blink);
     const std::uint64_t paints = main.Paints();
     Tick();
-    return main.Paints() - paints;
+    const std::uint64_t shown = main.Paints() - paints;
+    requests.count = 0;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(requests.count, 0) << "blink " << blink;
+    EXPECT_EQ(main.Paints() - paints, shown) << "blink " << blink;
+    return shown;
   };
   EXPECT_EQ(tickFrom(1), 1u);  // the window was painted meanwhile: the tick shows its boxes
   LogCapture log;

@@ -3,12 +3,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFontDatabase>
 #include <QPainter>
 #include <QStaticText>
 
 #include <climits>
+#include <functional>
 
 namespace melodeck {
 namespace {
@@ -422,6 +424,62 @@ TEST(ScreenPictureBox, PlacesAndShowsItsBuffer) {
   box.Refresh();
   box.SetVisible(false);
   EXPECT_FALSE(box.Visible());
+}
+
+// Texts written while the box's updates are held are shown by the Refresh that covers them;
+// what no Refresh covered is painted once the last hold ends, and only then.
+TEST(ScreenPictureBox, HeldUpdatesLeaveOnlyWhatNoRefreshShowedToPaint) {
+  QWidget window;
+  window.resize(300, 200);
+  ScreenPictureBox box(&window);
+  box.Move(0, 0, 300, 200);
+  window.show();
+  QCoreApplication::processEvents();  // the first paint
+  struct Requests : QObject {
+    bool eventFilter(QObject*, QEvent* e) override {
+      if (e->type() == QEvent::UpdateRequest) ++count;
+      return false;
+    }
+    int count = 0;
+  } requests;
+  window.installEventFilter(&requests);
+  box.SetFont("DejaVu Sans", 12);
+  // The paints at once, and those asked for later (each a wake-up of the window).
+  auto afterwards = [&](const std::function<void()>& draw) {
+    QCoreApplication::sendPostedEvents();
+    const std::uint64_t paints = box.Paints();
+    draw();
+    const std::uint64_t shown = box.Paints() - paints;
+    requests.count = 0;
+    QCoreApplication::sendPostedEvents();
+    EXPECT_EQ(std::uint64_t(requests.count), box.Paints() - paints - shown);
+    return std::pair<std::uint64_t, std::uint64_t>(shown, box.Paints() - paints - shown);
+  };
+  using Paints = std::pair<std::uint64_t, std::uint64_t>;
+  EXPECT_EQ(afterwards([&] { box.TextOutA(5, 5, "ONE"); }), Paints(0, 1));  // not held
+  EXPECT_EQ(afterwards([&] {
+              const HeldUpdates held(box);
+              box.TextOutA(5, 5, "ONE");
+              box.TextOutA(5, 120, "TWO");
+              box.Refresh(QRegion(0, 0, 300, 60) + QRect(0, 100, 300, 60));
+            }),
+            Paints(1, 0));
+  EXPECT_EQ(afterwards([&] {
+              const HeldUpdates held(box);
+              box.TextOutA(5, 5, "ONE");
+              {
+                const HeldUpdates inner(box);
+                box.TextOutA(5, 120, "TWO");
+              }
+              box.Refresh(QRect(0, 0, 300, 60));          // "TWO" is left
+            }),
+            Paints(1, 1));
+  EXPECT_EQ(afterwards([&] {
+              const HeldUpdates held(box);
+              box.Cls();
+              box.Refresh();
+            }),
+            Paints(1, 0));
 }
 
 }  // namespace
