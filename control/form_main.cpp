@@ -32,9 +32,6 @@ namespace {
 
 constexpr int kTimer1IntervalMs = 399;
 constexpr int kSpectrumIntervalMs = 99;
-// A heartbeat due within this of a spectrum frame is ticked with the frame: one wake-up of the
-// window for both (within the slack a coarse timer of 399 ms would take anyway).
-constexpr int kTimer1ShareMs = 20;
 constexpr int kJukeboxDesignWidthTwips = 11250;  // Picture_Main before the theme sizes it
 constexpr int kSpecHeight = 256;
 constexpr int kAudioVersion = 0x204;  // the high word of the audio library's version: 2.4
@@ -117,8 +114,10 @@ QSize Form_Main::CoverPrimaryScreen() {
 
 void SpectrumWake(Form_Main& f) {
   tmrSpectrum_Timer(f);
-  // Four frames take 396 ms: once a tick has come with a frame, every tick does.
-  if (!f.Timer1.isActive() || f.Timer1.remainingTime() > kTimer1ShareMs) return;
+  // A heartbeat tick due before the next frame comes with this one: one wake-up of the window
+  // for both. Four frames take 396 ms, so from then on each tick comes 3 ms early with a
+  // frame (only the first, after the frames start, can come up to a frame early).
+  if (!f.Timer1.isActive() || f.Timer1.remainingTime() >= kSpectrumIntervalMs) return;
   f.Timer1.start();  // the next tick a whole interval on, as after a tick of its own
   Timer1_Timer(f);
 }

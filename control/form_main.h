@@ -122,8 +122,8 @@ void Form_KeyDown(Form_Main& f, int KeyCode, int Shift);
 // The heartbeat's handler.
 void Timer1_Timer(Form_Main& f);
 
-// A tick of tmrSpectrum: its frame, then the heartbeat's tick when that is due within a
-// moment, so that the two timers wake the window once.
+// A tick of tmrSpectrum: its frame, then the heartbeat's tick when that is due before the
+// next frame, so that the two timers wake the window once.
 void SpectrumWake(Form_Main& f);
 
 }  // namespace melodeck

@@ -445,8 +445,8 @@ TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
   EXPECT_TRUE(LedLog().isEmpty());
 }
 
-// A heartbeat tick due within a moment of a spectrum frame comes with the frame, in the same
-// wake-up, and the heartbeat's next tick is a whole interval on; one not due yet waits.
+// A heartbeat tick due before the next spectrum frame comes with this frame, in the same
+// wake-up, and the heartbeat's next tick is a whole interval on; one due later waits.
 TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
   Form_Main& f = Load("4");
   media.Init(-1, 44100, 0, nullptr);
@@ -461,14 +461,14 @@ TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
   EXPECT_EQ(ticks, before);  // due in 399 ms
   EXPECT_GT(f.Timer1.remainingTime(), 300);
 
-  f.Timer1.setInterval(40);
+  f.Timer1.setInterval(140);
   f.Timer1.start();
-  std::this_thread::sleep_for(std::chrono::milliseconds(25));  // due in 15 ms (or late)
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));  // due in 90 ms (or sooner)
   SpectrumWake(f);
   EXPECT_EQ(frames(), 4);
   EXPECT_EQ(ticks, before + 1);
   EXPECT_TRUE(f.Timer1.isActive());
-  EXPECT_GT(f.Timer1.remainingTime(), 20);  // started again
+  EXPECT_GT(f.Timer1.remainingTime(), 99);  // started again
 
   f.Timer1.stop();
   SpectrumWake(f);
@@ -478,9 +478,9 @@ TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
   f.Timer1.setInterval(399);
 }
 
-// While a track plays with the LEDs, the heartbeat keeps its pace and, once one of its ticks
-// has come with a frame, its ticks keep coming with frames: the two timers wake the window
-// as one (four frames take 396 ms).
+// While a track plays with the LEDs, the heartbeat keeps its pace and its ticks come with
+// frames, from the first tick after the frames start, whatever the two timers' phases: the
+// two timers wake the window as one (four frames take 396 ms).
 TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
   Form_Main& f = Load("4");
   media.Init(-1, 44100, 0, nullptr);
@@ -491,20 +491,27 @@ TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
   std::thread reader([&] {
     while (!quit) pty.Read(50);
   });
-  const int before = f.state.preview.PreviewTicks;
-  f.Timer1.start();
-  f.tmrSpectrum.start();
-  QEventLoop loop;
-  QTimer::singleShot(3000, &loop, &QEventLoop::quit);
-  loop.exec();
-  f.tmrSpectrum.stop();
-  f.Timer1.stop();
+  auto run = [&](int ms) {
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+  };
+  for (const int offset : {0, 50}) {  // the frames start this long after the heartbeat
+    own = 0;
+    const int before = f.state.preview.PreviewTicks;
+    f.Timer1.start();
+    run(offset);
+    f.tmrSpectrum.start();
+    run(2500);
+    f.tmrSpectrum.stop();
+    f.Timer1.stop();
+    const int ticks = f.state.preview.PreviewTicks - before;
+    EXPECT_GE(ticks, 4) << offset;  // 2.5 s at 399 ms: 6 (a loaded machine may take fewer)
+    EXPECT_LE(ticks, 7) << offset;  // never faster than the frames
+    EXPECT_LE(own, 1) << offset << " " << ticks;  // a late frame may leave a tick its own
+  }
   quit = true;
   reader.join();
-  const int ticks = f.state.preview.PreviewTicks - before;
-  EXPECT_GE(ticks, 5);   // 3 s at 399 ms: 7 (a loaded machine may take fewer)
-  EXPECT_LE(ticks, 8);   // never faster than the frames
-  EXPECT_LE(own, 2) << ticks;  // the first, before a frame took one
 }
 
 }  // namespace
