@@ -24,7 +24,7 @@ class TextLayouts {
   struct Ink {
     QRgb colour = 0;
     int writes = 0;
-    std::optional<TextInk> ink;  // made at the second write; none: the glyphs are written
+    std::optional<TextInk> ink;  // made at the fourth write; none: the glyphs are written
     bool made = false;
   };
   struct Layout {
@@ -86,13 +86,15 @@ class TextLayouts {
       layout.inks.append(Ink{rgba, 0, std::nullopt, false});
       kept = &layout.inks.back();
     }
-    if (!kept->made && ++kept->writes >= 2) {
+    if (!kept->made && ++kept->writes >= kWritesBeforeInk) {
       kept->ink = MakeTextInk(layout.glyphs, font, colour);
       kept->made = true;
       if (kept->ink) inkBytes_ += kept->ink->pixels.sizeInBytes();
     }
     return kept->ink ? &*kept->ink : nullptr;
   }
+
+  qsizetype InkBytes() const { return inkBytes_; }
 
  private:
   void Watch() {
@@ -163,6 +165,8 @@ void PictureBox::SetPicture(const QImage& picture) {
   }
   Changed(QRect(0, 0, image_.width(), image_.height()));
 }
+
+qsizetype PictureBox::KeptTextInkBytes() { return TextLayouts::Get().InkBytes(); }
 
 int PictureBox::PointsToPixels(int points) {
   // MulDiv rounds half away from zero.

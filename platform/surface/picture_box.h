@@ -71,6 +71,8 @@ class PictureBox : public TextSurface {
 
   // Font points to pixels at 96 dpi (MulDiv(points, 96, 72)); at least 1.
   static int PointsToPixels(int points);
+  // The bytes of the text inks the boxes keep (a text written only a few times keeps none).
+  static qsizetype KeptTextInkBytes();
 
  protected:
   // Called after the pixels changed in `area` (on-screen boxes schedule a repaint).

@@ -324,6 +324,24 @@ TEST(PictureBox, KeptInkWritesAsQtDrawsThem) {
   }
 }
 
+// A text written three times in a colour (a remaining time shown for a second) keeps no ink;
+// its fourth write makes one, and later writes keep that one.
+TEST(PictureBox, TextKeepsItsInkFromItsFourthWrite) {
+  PictureBox box(200, 40);
+  box.SetFont("DejaVu Sans", 16);
+  box.SetTextColor(QColor(244, 247, 252));
+  const qsizetype before = PictureBox::KeptTextInkBytes();
+  for (int write = 1; write <= 3; ++write) {
+    box.TextOutA(4, 4, "03:07 LEFT");
+    EXPECT_EQ(PictureBox::KeptTextInkBytes(), before) << "write " << write;
+  }
+  box.TextOutA(4, 4, "03:07 LEFT");
+  const qsizetype kept = PictureBox::KeptTextInkBytes();
+  EXPECT_GT(kept, before);
+  box.TextOutA(4, 4, "03:07 LEFT");
+  EXPECT_EQ(PictureBox::KeptTextInkBytes(), kept);
+}
+
 // Glyphs far from their line (marks stacked above or below it, a line separator) are written
 // from the kept ink as they were written the first times: the ink holds all of them.
 TEST(PictureBox, KeptInkHoldsGlyphsFarFromTheLine) {
