@@ -119,6 +119,9 @@ void SpectrumWake(Form_Main& f) {
   // frame (only the first, after the frames start, can come up to a frame early).
   if (!f.Timer1.isActive() || f.Timer1.remainingTime() >= kSpectrumIntervalMs) return;
   f.Timer1.start();  // the next tick a whole interval on, as after a tick of its own
+  // A timer never fires inside its own handler: started again, the frames go on through the
+  // tick's waits (the charging slide and blinks).
+  if (f.tmrSpectrum.isActive()) f.tmrSpectrum.start();
   Timer1_Timer(f);
 }
 

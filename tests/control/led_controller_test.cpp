@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QByteArrayList>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QRegularExpression>
 #include <QTimer>
 #include <QEventLoop>
@@ -512,6 +514,52 @@ TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
   }
   quit = true;
   reader.join();
+}
+
+// The charging transition of a tick that came with a frame does not stop the frames: they go
+// on through its slide and blinks, as they do through those of a tick of the heartbeat's own.
+TEST_F(LedJukeboxTest, FramesGoOnThroughATransitionThatCameWithAFrame) {
+  Form_Main& f = Load("4");
+  media.Init(-1, 44100, 0, nullptr);
+  JukeboxState& s = f.state;
+  s.config.ShowPlaylistZone = "true";
+  s.zone.CurrentZone = "list";
+  s.skins.PngPlaylistPlaylistHilight.InitializeDIB(100, 20);
+  s.theme.BlockPlaylistPlaylist.Box = {0, 0, 100, 140};
+  s.theme.ScaleX = s.theme.ScaleY = 1;
+  const QString a = Track("a.mp3");
+  media.lengths[a] = 10;
+  ASSERT_TRUE(s.queue.Append(a, "a.mp3", 1, 0));
+  ASSERT_TRUE(s.queue.Append(Track("b.mp3"), "b.mp3", 1, 0));
+  PlayAnswered(f, a);
+  s.queue.PlaylistPlaying = 1;
+  s.playback.NowPlayingPath = a;
+  s.playback.NowPlayingTitle = "a.mp3";
+  media.Advance(s.playback.BassChannel, 6.5);  // 3.5 s left: the next tick starts the transition
+  ASSERT_TRUE(f.tmrSpectrum.isActive());
+  std::atomic<bool> quit{false};
+  std::thread reader([&] {
+    while (!quit) pty.Read(50);
+  });
+  int inside = 0;  // frames during the tick's transition
+  QObject::connect(&f.tmrSpectrum, &QTimer::timeout, [&] {
+    if (s.playback.Charging == 1 && s.InputBusy != 0) ++inside;
+  });
+  // The frame due first finds the tick due before the next frame, and takes it.
+  f.tmrSpectrum.start();
+  f.Timer1.setInterval(150);
+  f.Timer1.start();
+  const QDeadlineTimer deadline(10000);
+  while (!(s.playback.Charging == 1 && s.InputBusy == 0) && !deadline.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  f.tmrSpectrum.stop();
+  f.Timer1.stop();
+  f.Timer1.setInterval(399);
+  quit = true;
+  reader.join();
+  ASSERT_EQ(s.playback.Charging, 1);
+  // 20 slide steps of 6 ms and ten half blinks of 120 ms: some 13 frames.
+  EXPECT_GE(inside, 5);
 }
 
 }  // namespace
