@@ -117,7 +117,9 @@ void SpectrumWake(Form_Main& f) {
   // A heartbeat tick due before the next frame comes with this one: one wake-up of the window
   // for both. Four frames take 396 ms, so from then on each tick comes 3 ms early with a
   // frame (only the first, after the frames start, can come up to a frame early).
-  if (!f.Timer1.isActive() || f.Timer1.remainingTime() >= kSpectrumIntervalMs) return;
+  // While input is held (an action's blinks or page turn let events through) a tick would be
+  // lost: the heartbeat's own comes at its time, when the action may be over.
+  if (f.state.InputBusy != 0 || !f.Timer1.isActive() || f.Timer1.remainingTime() >= kSpectrumIntervalMs) return;
   f.Timer1.start();  // the next tick a whole interval on, as after a tick of its own
   // A timer never fires inside its own handler: started again, the frames go on through the
   // tick's waits (the charging slide and blinks).

@@ -516,6 +516,32 @@ TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
   reader.join();
 }
 
+// A tick is not taken with a frame while input is held (an action whose blinks or page turn
+// let the frames through): it would be lost there; the heartbeat's own comes at its time.
+TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameWaitsWhileInputIsHeld) {
+  Form_Main& f = Load("4");
+  media.Init(-1, 44100, 0, nullptr);
+  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  const int& ticks = f.state.preview.PreviewTicks;  // one more at every tick
+  f.Timer1.setInterval(98);
+  f.Timer1.start();
+  const QDeadlineTimer spin(2000);
+  while (f.Timer1.remainingTime() >= 90 && !spin.hasExpired()) {
+  }
+  ASSERT_LT(f.Timer1.remainingTime(), 90);
+  const int before = ticks;
+  f.state.InputBusy = 1;
+  SpectrumWake(f);
+  EXPECT_EQ(ticks, before);
+  EXPECT_LT(f.Timer1.remainingTime(), 90);  // not started again: its tick is still to come
+  f.state.InputBusy = 0;
+  const QDeadlineTimer deadline(5000);
+  while (ticks == before && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  EXPECT_EQ(ticks, before + 1);
+  f.Timer1.stop();
+  f.Timer1.setInterval(399);
+}
+
 // The charging transition of a tick that came with a frame does not stop the frames: they go
 // on through its slide and blinks, as they do through those of a tick of the heartbeat's own.
 TEST_F(LedJukeboxTest, FramesGoOnThroughATransitionThatCameWithAFrame) {
