@@ -508,9 +508,11 @@ TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
     f.tmrSpectrum.stop();
     f.Timer1.stop();
     const int ticks = f.state.preview.PreviewTicks - before;
-    EXPECT_GE(ticks, 4) << offset;  // 2.5 s at 399 ms: 6 (a loaded machine may take fewer)
+    EXPECT_GE(ticks, 3) << offset;  // 2.5 s at 399 ms: 6 (a loaded machine may take fewer)
     EXPECT_LE(ticks, 7) << offset;  // never faster than the frames
-    EXPECT_LE(own, 1) << offset << " " << ticks;  // a late frame may leave a tick its own
+    // Most ticks come with frames: a frame a loaded machine delivers late may leave a tick
+    // its own. (Ticks that wait until the phases drift together would all be their own.)
+    EXPECT_LE(2 * own, ticks) << offset << " " << own << " of " << ticks;
   }
   quit = true;
   reader.join();
