@@ -241,6 +241,13 @@ class LedJukeboxTest : public ::testing::Test {
     OpenLedController(f);
     return f;
   }
+  // Four LEDs on the line and a stream on the fake engine, for the spectrum timer to read.
+  Form_Main& LoadWithAStream() {
+    Form_Main& f = Load("4");
+    media.Init(-1, 44100, 0, nullptr);
+    f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+    return f;
+  }
   QStringList LedLog() const { return jb.LogMessages().filter("LED"); }
   QString Track(const QString& name) { return jb.folder.write(name, "x"); }
   // Plays the file while a controller answers the handshake; what the line carried.
@@ -450,9 +457,7 @@ TEST_F(LedJukeboxTest, SpectrumFramesGoOutAndABacklogSkipsFrames) {
 // A heartbeat tick due before the next spectrum frame comes with this frame, in the same
 // wake-up, and the heartbeat's next tick is a whole interval on; one due later waits.
 TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
-  Form_Main& f = Load("4");
-  media.Init(-1, 44100, 0, nullptr);
-  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  Form_Main& f = LoadWithAStream();
   const int& ticks = f.state.preview.PreviewTicks;  // one more at every tick
   auto frames = [&] { return pty.Read(500, [](const QByteArray& b) { return b.count('\n') >= 4; }).count('\n'); };
 
@@ -484,9 +489,7 @@ TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameTicksInTheFramesWakeUp) {
 // frames, from the first tick after the frames start, whatever the two timers' phases: the
 // two timers wake the window as one (four frames take 396 ms).
 TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
-  Form_Main& f = Load("4");
-  media.Init(-1, 44100, 0, nullptr);
-  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  Form_Main& f = LoadWithAStream();
   int own = 0;  // ticks on a wake-up of the heartbeat's own
   QObject::connect(&f.Timer1, &QTimer::timeout, [&] { ++own; });
   std::atomic<bool> quit{false};
@@ -521,9 +524,7 @@ TEST_F(LedJukeboxTest, HeartbeatTicksShareTheFramesWakeUps) {
 // A tick is not taken with a frame while input is held (an action whose blinks or page turn
 // let the frames through): it would be lost there; the heartbeat's own comes at its time.
 TEST_F(LedJukeboxTest, HeartbeatDueWithAFrameWaitsWhileInputIsHeld) {
-  Form_Main& f = Load("4");
-  media.Init(-1, 44100, 0, nullptr);
-  f.state.playback.BassChannel = media.StreamCreateFile(0, Track("a.mp3"), 0, 0, 0);
+  Form_Main& f = LoadWithAStream();
   const int& ticks = f.state.preview.PreviewTicks;  // one more at every tick
   f.Timer1.setInterval(98);
   f.Timer1.start();
