@@ -13,6 +13,7 @@
 
 #include "control/play_counts.h"
 #include "model/folder_options.h"
+#include "model/media_kind.h"
 #include "platform/fs/fs.h"
 #include "platform/ini/ini.h"
 #include "platform/log/log.h"
@@ -130,13 +131,6 @@ void SortListEntries(std::vector<ListEntry>& entries) {
   sorted.reserve(n);
   for (const Ref& r : refs) sorted.push_back(std::move(entries[r.index]));
   entries = std::move(sorted);
-}
-
-bool IsListedExtension(const QString& name) {
-  static const QStringList kExtensions = {".mp3", ".wma", ".wav", ".mdkls", ".avi", ".mpg", ".mp4", ".flac"};
-  for (const QString& ext : kExtensions)
-    if (name.endsWith(ext, Qt::CaseInsensitive)) return true;
-  return false;
 }
 
 namespace {

@@ -17,9 +17,6 @@ QCollator ListCollator();
 // entries of one folder share its path up to the name), then path (exactly, at the last).
 void SortListEntries(std::vector<ListEntry>& entries);
 
-// The extensions the folder list shows (.mp3 .wma .wav .mdkls .avi .mpg .mp4 .flac).
-bool IsListedExtension(const QString& name);
-
 struct FolderList {
   QString Order;                   // the order in force, as read ("alpha" when it was unknown)
   std::vector<ListEntry> Entries;  // sorted

@@ -11,4 +11,13 @@ bool IsVideoFile(const QString& path) {
          ext.compare(u"mp4", Qt::CaseInsensitive) == 0;
 }
 
+qsizetype ListedExtensionLength(QStringView name) {
+  static constexpr QLatin1String kExtensions[] = {QLatin1String(".mp3"), QLatin1String(".wma"), QLatin1String(".wav"),
+                                                  QLatin1String(".mdkls"), QLatin1String(".avi"), QLatin1String(".mpg"),
+                                                  QLatin1String(".mp4"), QLatin1String(".flac")};
+  for (const QLatin1String ext : kExtensions)
+    if (name.endsWith(ext, Qt::CaseInsensitive)) return ext.size();
+  return 0;
+}
+
 }  // namespace melodeck

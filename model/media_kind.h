@@ -9,4 +9,10 @@ namespace melodeck {
 // of the video all ask this one test.
 bool IsVideoFile(const QString& path);
 
+// The length of the extension that ends the name when it is one the folder list shows (.mp3
+// .wma .wav .mdkls .avi .mpg .mp4 .flac), in any letter case; 0 for any other name. The
+// folder list and the titles on screen ask this one list.
+qsizetype ListedExtensionLength(QStringView name);
+inline bool IsListedExtension(QStringView name) { return ListedExtensionLength(name) > 0; }
+
 }  // namespace melodeck

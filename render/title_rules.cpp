@@ -1,8 +1,7 @@
 #include "render/title_rules.h"
 
+#include "model/media_kind.h"
 #include "platform/text/accents.h"
-
-#include <initializer_list>
 
 namespace melodeck {
 namespace {
@@ -14,9 +13,9 @@ QString SpreadDashes(QString s) {
   return ReplaceDoubleBlanksOnce(s);
 }
 
-void RemoveAll(QString& s, std::initializer_list<const char*> extensions) {
-  for (const char* e : extensions) s.remove(QLatin1String(e), Qt::CaseSensitive);
-}
+// A file's extension is cut where it ends the name, in any letter case; the same letters
+// inside the name are the name's own ("radio.wave - x.mp3" keeps its ".wav").
+void DropExtension(QString& s) { s.chop(ListedExtensionLength(s)); }
 
 // Splits at the first "-": the part before it and the part after it, both trimmed.
 bool SplitAtDash(const QString& s, QString* before, QString* after) {
@@ -66,7 +65,7 @@ int TrackNumberOf(const QString& s) {
 
 QString MainZoneTitle(const QString& playlistTitle) {
   QString t = SpreadDashes(RemoveAccents(playlistTitle));
-  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".wav", ".mdkls"});
+  DropExtension(t);
   for (int cut = 0; cut < 2; ++cut) {
     const qsizetype dash = t.indexOf(u'-');
     if (dash < 0) break;
@@ -78,7 +77,7 @@ QString MainZoneTitle(const QString& playlistTitle) {
 CellTitle SplitCellTitle(const QString& name, const QString& type) {
   CellTitle out;
   QString t = SpreadDashes(name);
-  RemoveAll(t, {".avi", ".mpg", ".mp4", ".mp3", ".flac", ".wma", ".wav", ".mdkls"});
+  DropExtension(t);
   out.Title = t;
   SplitAtDash(t, &out.Artist, &out.Title);
   if (type == u"file") {
@@ -97,7 +96,7 @@ CellTitle SplitCellTitle(const QString& name, const QString& type) {
 QueueTitle SplitQueueTitle(const QString& playlistTitle) {
   QueueTitle out;
   QString s = SpreadDashes(RemoveAccents(playlistTitle));
-  RemoveAll(s, {".mp3", ".flac", ".avi", ".mpg", ".mp4", ".wma", ".wav", ".mdkls"});
+  DropExtension(s);
   out.Title = s;
   if (SplitAtDash(s, &out.Artist, &out.Title) && TrackNumberOf(out.Artist)) out.Artist.clear();
   const QString rest = out.Title;

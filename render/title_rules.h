@@ -1,7 +1,8 @@
 #pragma once
 // How the painters turn a file or folder name into the texts on screen. The main zone, the
 // zone list and the queue each have their own rule; they share the steps below. Every
-// replacement is exact and case-sensitive (".MP3" is not an extension here).
+// replacement is exact and case-sensitive; only the file's extension, cut where it ends the
+// name, is matched in any letter case (".MP3" goes, a ".wav" inside the name stays).
 
 #include <QString>
 

@@ -28,14 +28,14 @@ TEST(TitleRules, MainZoneTitle) {
     const char* shown;
   } cases[] = {
       {"01_-_Some_Artist_-_My_Song.mp3", "MY SONG"},
-      {"My_Song.MP3", "MY SONG.MP3"},  // extensions only in their own case
+      {"My_Song.MP3", "MY SONG"},
       {"Artist - Title - Live.wma", "LIVE"},
       {"C\xc3\xa9line - \xc3\x89t\xc3\xa9.flac", "ETE"},  // accents go before the cut
       {"A - B - C - D.mp3", "C - D"},
       {"Title.mp3", "TITLE"},
       {"Party.mdkls", "PARTY"},
       {"01 - The Copper Tones - Morning Brass.wav", "MORNING BRASS"},
-      {"Take.WAV", "TAKE.WAV"},
+      {"Take.WAV", "TAKE"},
       {"a   -   b.avi", "B"},
       {"", ""},
   };
@@ -59,7 +59,7 @@ TEST(TitleRules, CellTitle) {
       {"1e5 - X.mp3", "file", {"X", "1E5", 0}},
       {"Artist - Album - Title.flac", "file", {"TITLE", "ALBUM", 0}},
       {"C\xc3\xa9line - \xc3\x89t\xc3\xa9.wma", "file", {"\xc3\x89T\xc3\x89", "C\xc3\x89LINE", 0}},  // accents stay
-      {"Song.MP3", "file", {"SONG.MP3", "", 0}},
+      {"Song.MP3", "file", {"SONG", "", 0}},
       {"01 - Morning Brass.wav", "file", {"MORNING BRASS", "", 1}},
   };
   for (const Case& c : cases) {
@@ -82,7 +82,7 @@ TEST(TitleRules, QueueTitle) {
       {"07 - Title.mp3", "TITLE", ""},
       {"2001 - Title.mp3", "TITLE", "2001"},  // not below 1000
       {"Artist - Album - Title.mp3", "TITLE", "ALBUM"},
-      {"my_song.MP3", "MY SONG.MP3", ""},
+      {"my_song.MP3", "MY SONG", ""},
       {"01 - Morning Brass.wav", "MORNING BRASS", ""},
       {"Artist - Take.wav", "TAKE", "ARTIST"},
       {"Caf\xc3\xa9.mp3", "CAFE", ""},
@@ -93,6 +93,36 @@ TEST(TitleRules, QueueTitle) {
     const QueueTitle t = SplitQueueTitle(QString::fromUtf8(c.name));
     EXPECT_EQ(t.Title, QString::fromUtf8(c.title)) << c.name;
     EXPECT_EQ(t.Artist, QString::fromUtf8(c.artist)) << c.name;
+  }
+}
+
+// The extension goes only where it ends the name, in any letter case, and only once; the same
+// letters inside the name stay. Each rule cuts it the same way.
+TEST(TitleRules, ExtensionIsCutOnlyAtTheEnd) {
+  struct Case {
+    const char* name;
+    const char* main;    // the main zone's title
+    const char* title;   // the cell's and the queue row's title
+    const char* artist;  // the cell's and the queue row's artist
+  } cases[] = {
+      {"radio.wave - x.mp3", "X", "X", "RADIO.WAVE"},
+      {"radio.wave.mp3", "RADIO.WAVE", "RADIO.WAVE", ""},
+      {"SONG.MP3", "SONG", "SONG", ""},
+      {"Clip.Mp4", "CLIP", "CLIP", ""},
+      {"Party.MDKLS", "PARTY", "PARTY", ""},
+      {"a.mp3.mp3", "A.MP3", "A.MP3", ""},
+      {"live.mp3 at the club", "LIVE.MP3 AT THE CLUB", "LIVE.MP3 AT THE CLUB", ""},
+      {"No Extension", "NO EXTENSION", "NO EXTENSION", ""},
+      {"Song.mpeg", "SONG.MPEG", "SONG.MPEG", ""},
+      {".mp3", "", "", ""},
+  };
+  for (const Case& c : cases) {
+    const QString name = QString::fromUtf8(c.name);
+    EXPECT_EQ(MainZoneTitle(name), c.main) << c.name;
+    const CellTitle cell = SplitCellTitle(name, "file");
+    EXPECT_EQ(cell.Title, c.title) << c.name;
+    EXPECT_EQ(cell.Artist, c.artist) << c.name;
+    EXPECT_EQ(SplitQueueTitle(name), (QueueTitle{c.title, c.artist})) << c.name;
   }
 }
 
