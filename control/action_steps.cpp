@@ -8,6 +8,7 @@
 #include "control/settings_window.h"
 #include "model/video_window.h"
 #include "platform/fs/fs.h"
+#include "platform/toolkit/heap.h"
 #include "platform/toolkit/pointer.h"
 #include "render/action_feedback.h"
 #include "render/composition.h"
@@ -62,6 +63,7 @@ bool ReloadAfterSettings(Form_Main& f) {
   if (f.screen.Form_Video && VideoOnSecondScreen(s.config, f.PrimaryScreenPixels().width()))
     f.screen.Form_Video->Show(s.config);
   RedrawJukebox(s, f.screen);
+  ReturnFreedHeap();  // the old theme's skins and surfaces, freed by the reload
   f.activateWindow();
   f.setFocus();
   return true;

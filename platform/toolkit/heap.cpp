@@ -18,6 +18,12 @@ void UseFewHeapArenas() {
 #endif
 }
 
+void ReturnFreedHeap() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
+
 int HeapArenas() {
 #if defined(__GLIBC__)
   char* text = nullptr;

@@ -52,8 +52,8 @@ void Fail(Shared& shared, const QString& why) {
 // page-turn frames) in its heap, and the resident set then grows by what it keeps, not by
 // what the jukebox holds. Once a second, from the window thread; a few milliseconds.
 void TrimHeap() {
-#if defined(__GLIBC__) && !defined(MELODECK_SOAK_ASAN)
-  malloc_trim(0);
+#ifndef MELODECK_SOAK_ASAN
+  ReturnFreedHeap();
 #endif
 }
 

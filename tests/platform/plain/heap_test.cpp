@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
 #include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,6 +43,38 @@ TEST(Heap, ThreadsShareTwoArenasOnceCapped) {
   done.count_down();
   for (std::thread& t : threads) t.join();
   EXPECT_LE(arenas, 2);
+#endif
+}
+
+long ResidentBytes() {
+  long pages = 0, resident = 0;
+  FILE* statm = std::fopen("/proc/self/statm", "r");
+  if (!statm) return -1;
+  const int read = std::fscanf(statm, "%ld %ld", &pages, &resident);
+  std::fclose(statm);
+  return read == 2 ? resident * ::sysconf(_SC_PAGESIZE) : -1;
+}
+
+// 64 MB of small blocks freed below a block still held, as a theme's pictures are freed in the
+// middle of the heap: glibc keeps their pages until they are given back.
+TEST(Heap, FreedPagesInTheMiddleOfTheHeapGoBack) {
+#if !defined(__GLIBC__) || defined(MELODECK_OWN_ALLOCATOR)
+  GTEST_SKIP() << "glibc's own heap is not in use in this build";
+#else
+  constexpr int kBlocks = 16384;
+  constexpr std::size_t kBlock = 4096;
+  std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
+  for (auto& b : blocks) {
+    b.reset(new char[kBlock]);
+    std::memset(b.get(), 1, kBlock);
+  }
+  const std::unique_ptr<char[]> held(new char[kBlock]);  // keeps the freed blocks off the top
+  blocks.clear();
+  const long kept = ResidentBytes();
+  ReturnFreedHeap();
+  const long after = ResidentBytes();
+  ASSERT_GT(kept, 0);
+  EXPECT_LT(after, kept - 32L * 1024 * 1024) << kept << " bytes resident before, " << after << " after";
 #endif
 }
 
