@@ -2,7 +2,9 @@
 // MP3 headless with the default theme, the heartbeat (remaining time drawn every tick) and the
 // LED controller on a pseudo-terminal (a spectrum frame of 60 LEDs every 99 ms), against
 // tools/player playing the same file alone, in turns, in one run (the controller's own thread,
-// standing in for the device, is not counted). Run by hand from the source folder (or with
+// standing in for the device, is not counted). Each side's time is also given by thread, in ms
+// per second of playing: the main thread (the jukebox's window thread), SDL's audio thread and
+// the others (the decoder's), so that what the jukebox adds shows where it lies. Run by hand from the source folder (or with
 // $MELODECK_SOURCE_DIR set):
 //   build/release/bench/playing_cpu_bench
 #include <benchmark/benchmark.h>
@@ -108,19 +110,31 @@ struct Program {
 double ProcessCpuSeconds() { return bench::ProcessCpuMs() / 1e3; }
 
 // CPU seconds the threads of a process have run so far (their /proc schedstat, which counts
-// nanoseconds where /proc stat counts ticks), or -1. A thread that has ended meanwhile is no
-// longer counted: the player keeps its threads while it plays.
-double ChildCpuSeconds(qint64 pid) {
-  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
-  double ns = 0;
+// nanoseconds where /proc stat counts ticks), by kind: the main thread (the jukebox's window
+// thread), SDL's audio thread, and the others (the decoder's). A thread that has ended meanwhile
+// is no longer counted: the player keeps its threads while it plays.
+struct ThreadCpu {
+  double main = 0, audio = 0, other = 0;
   bool any = false;
+  double Total() const { return main + audio + other; }
+};
+ThreadCpu ThreadCpuSeconds(qint64 pid) {
+  const QString tasks = QStringLiteral("/proc/%1/task").arg(pid);
+  ThreadCpu c;
   for (const QString& t : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
     QFile stat(tasks + "/" + t + "/schedstat");
+    QFile comm(tasks + "/" + t + "/comm");
     if (!stat.open(QIODevice::ReadOnly)) continue;
-    ns += stat.readAll().split(' ').value(0).toDouble();
-    any = true;
+    const double s = stat.readAll().split(' ').value(0).toDouble() / 1e9;
+    const bool audio = comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudio");
+    (t.toLongLong() == pid ? c.main : audio ? c.audio : c.other) += s;
+    c.any = true;
   }
-  return any ? ns / 1e9 : -1;
+  return c;
+}
+
+ThreadCpu operator-(const ThreadCpu& a, const ThreadCpu& b) {
+  return {a.main - b.main, a.audio - b.audio, a.other - b.other, a.any && b.any};
 }
 
 void BM_PlayingCpu(benchmark::State& state) {
@@ -146,6 +160,7 @@ void BM_PlayingCpu(benchmark::State& state) {
   f.state.queue.Append(program.track, "three.mp3", 1, 0);
 
   std::vector<double> jukebox, alone;
+  std::vector<ThreadCpu> jukeboxThreads, playerThreads;
   bool spectrum = true;
   for (auto _ : state) {
     // The jukebox: the track started as a confirm starts it, then the heartbeat and the LEDs.
@@ -153,8 +168,13 @@ void BM_PlayingCpu(benchmark::State& state) {
     RunEvents(kSettleMs);
     spectrum = spectrum && f.tmrSpectrum.isActive();
     const double c0 = ProcessCpuSeconds() - controller.CpuSeconds();
+    const ThreadCpu t0 = ThreadCpuSeconds(getpid());
+    const double k0 = controller.CpuSeconds();
     RunEvents(kWindowMs);
     jukebox.push_back((ProcessCpuSeconds() - controller.CpuSeconds() - c0) / (kWindowMs / 1e3));
+    ThreadCpu t = ThreadCpuSeconds(getpid()) - t0;
+    t.other -= controller.CpuSeconds() - k0;
+    jukeboxThreads.push_back(t);
     BassStopFile(f);
 
     // The same file through the command-line player alone.
@@ -166,18 +186,33 @@ void BM_PlayingCpu(benchmark::State& state) {
     p.start(player, {program.track});
     if (!p.waitForStarted()) break;
     RunEvents(kSettleMs);
-    const double p0 = ChildCpuSeconds(p.processId());
+    const ThreadCpu p0 = ThreadCpuSeconds(p.processId());
     RunEvents(kWindowMs);
-    const double p1 = ChildCpuSeconds(p.processId());
+    const ThreadCpu p1 = ThreadCpuSeconds(p.processId());
     p.kill();
     p.waitForFinished();
-    if (p0 >= 0 && p1 >= 0) alone.push_back((p1 - p0) / (kWindowMs / 1e3));
+    if (p0.any && p1.any) {
+      alone.push_back((p1.Total() - p0.Total()) / (kWindowMs / 1e3));
+      playerThreads.push_back(p1 - p0);
+    }
   }
   if (!spectrum) state.SkipWithError("no spectrum frames");
   const double j = bench::MedianOf(jukebox), a = bench::MedianOf(alone);
   state.counters["jukebox_cpu_pct"] = 100 * j;
   state.counters["player_cpu_pct"] = 100 * a;
   if (a > 0) state.counters["jukebox_x"] = j / a;
+  // Where each side's time goes, in ms per second of playing (medians over the turns).
+  auto perSecond = [](const std::vector<ThreadCpu>& turns, double ThreadCpu::*kind) {
+    std::vector<double> v;
+    for (const ThreadCpu& t : turns) v.push_back((t.*kind) / (kWindowMs / 1e3) * 1e3);
+    return bench::MedianOf(v);
+  };
+  state.counters["jukebox_window_ms"] = perSecond(jukeboxThreads, &ThreadCpu::main);
+  state.counters["jukebox_audio_ms"] = perSecond(jukeboxThreads, &ThreadCpu::audio);
+  state.counters["jukebox_other_ms"] = perSecond(jukeboxThreads, &ThreadCpu::other);
+  state.counters["player_main_ms"] = perSecond(playerThreads, &ThreadCpu::main);
+  state.counters["player_audio_ms"] = perSecond(playerThreads, &ThreadCpu::audio);
+  state.counters["player_other_ms"] = perSecond(playerThreads, &ThreadCpu::other);
   f.QuitApplication();
 }
 BENCHMARK(BM_PlayingCpu)->Unit(benchmark::kSecond)->Iterations(5);
