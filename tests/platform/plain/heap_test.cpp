@@ -46,7 +46,7 @@ TEST(Heap, ThreadsShareTwoArenasOnceCapped) {
 #endif
 }
 
-long ResidentBytes() {
+[[maybe_unused]] long ResidentBytes() {
   long pages = 0, resident = 0;
   FILE* statm = std::fopen("/proc/self/statm", "r");
   if (!statm) return -1;
@@ -63,12 +63,17 @@ TEST(Heap, FreedPagesInTheMiddleOfTheHeapGoBack) {
 #else
   constexpr int kBlocks = 16384;
   constexpr std::size_t kBlock = 4096;
+  // An optimising compiler drops a new/delete pair whose memory nothing reads: every block,
+  // the one held too, must be seen to be used, or there is no heap here to give back.
+  const auto used = [](const char* block) { asm volatile("" : : "r"(block) : "memory"); };
   std::vector<std::unique_ptr<char[]>> blocks(kBlocks);
   for (auto& b : blocks) {
     b.reset(new char[kBlock]);
     std::memset(b.get(), 1, kBlock);
+    used(b.get());
   }
   const std::unique_ptr<char[]> held(new char[kBlock]);  // keeps the freed blocks off the top
+  used(held.get());
   blocks.clear();
   const long kept = ResidentBytes();
   ReturnFreedHeap();
